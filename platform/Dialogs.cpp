@@ -1,0 +1,65 @@
+#include "platform/Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+class RealDialogs final : public Dialogs {
+public:
+    void message(QWidget *parent, const QString &text) override
+    {
+        QMessageBox box(parent);
+        box.setIcon(QMessageBox::NoIcon);
+        box.setText(text);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+    }
+
+    int confirm(QWidget *parent, const QString &message, const QString &explanation) override
+    {
+        QMessageBox box(parent);
+        box.setIcon(QMessageBox::Warning);
+        box.setWindowModality(Qt::WindowModal);
+        box.setText(message);
+        box.setInformativeText(explanation);
+        QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(ok);
+        box.exec();
+        return box.clickedButton() == ok ? 1 : 0;
+    }
+
+    QString pickApplication(QWidget *parent) override
+    {
+        QFileDialog dialog(parent, QStringLiteral("Choose an Application"),
+                           QStringLiteral("/usr/share/applications"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters({QStringLiteral("Applications (*.desktop)"),
+                               QStringLiteral("All files (*)")});
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+Dialogs *&installed()
+{
+    static Dialogs *dialogs = nullptr;
+    return dialogs;
+}
+
+} // namespace
+
+Dialogs &Dialogs::current()
+{
+    static RealDialogs real;
+    return installed() ? *installed() : real;
+}
+
+void Dialogs::install(Dialogs *dialogs) { installed() = dialogs; }
+
+} // namespace platform
