@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QStringList kFiles = {QStringLiteral("draft.gif"), QStringLiteral("success.gif"),
