@@ -1,0 +1,198 @@
+#include "api/Json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <cmath>
+
+namespace api {
+
+namespace {
+
+bool isJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::optional<QJsonValue> parseTopLevel(const QByteArray &utf8) {
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
+    if (error.error == QJsonParseError::GarbageAtEnd) {
+        // A server may add a notice after the reply; the value before it stands on its own.
+        doc = QJsonDocument::fromJson(utf8.left(error.offset), &error);
+    }
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    if (doc.isArray())
+        return QJsonValue(doc.array());
+    if (doc.isObject())
+        return QJsonValue(doc.object());
+    return std::nullopt;
+}
+
+QString numberText(const QJsonValue &value) {
+    // Ids and counts are whole numbers and must read as plain digits ("12", not "12.0" or
+    // "1.2e+01"); a whole number the parser kept as a 64-bit integer stays exact.
+    const double v = value.toDouble();
+    if (!std::isfinite(v))
+        return QString();
+    if (v == std::trunc(v) && std::fabs(v) < 9.2e18)
+        return QString::number(value.toInteger(static_cast<qint64>(v)));
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+bool needsUnicodeEscape(char32_t c) {
+    return c <= 0x1F || c == 0x7F || c == 0xAD || (c >= 0x600 && c <= 0x604) || c == 0x70F ||
+           (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x200C && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202F) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+           (c >= 0xFFF0 && c <= 0xFFFF);
+}
+
+void appendString(QString &out, const QString &text) {
+    out += u'"';
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        if (c.isSurrogate()) {
+            // A lone surrogate has no UTF-8 form; the conversion makes it U+FFFD.
+            code = 0xFFFD;
+        }
+        switch (code) {
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'"':
+            out += u"\\\"";
+            break;
+        case 8:
+            out += u"\\b";
+            break;
+        case 12:
+            out += u"\\f";
+            break;
+        case 10:
+            out += u"\\n";
+            break;
+        case 13:
+            out += u"\\r";
+            break;
+        case 9:
+            out += u"\\t";
+            break;
+        case u'/':
+            out += u"\\/";
+            break;
+        default:
+            if (needsUnicodeEscape(code))
+                out += u"\\u" + QString::number(uint(code), 16).rightJustified(4, u'0');
+            else
+                out += QChar(char16_t(code));
+        }
+    }
+    out += u'"';
+}
+
+void appendValue(QString &out, const QJsonValue &value) {
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        out += value.toBool() ? u"true" : u"false";
+        break;
+    case QJsonValue::Double: {
+        const QString digits = numberText(value);
+        out += digits.isEmpty() ? QStringLiteral("null") : digits;
+        break;
+    }
+    case QJsonValue::String:
+        appendString(out, value.toString());
+        break;
+    case QJsonValue::Array: {
+        out += u'[';
+        bool first = true;
+        for (const QJsonValue &item : value.toArray()) {
+            if (!first)
+                out += u',';
+            first = false;
+            appendValue(out, item);
+        }
+        out += u']';
+        break;
+    }
+    case QJsonValue::Object: {
+        out += u'{';
+        const QJsonObject object = value.toObject();
+        bool first = true;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!first)
+                out += u',';
+            first = false;
+            appendString(out, it.key());
+            out += u':';
+            appendValue(out, it.value());
+        }
+        out += u'}';
+        break;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        out += u"null";
+        break;
+    }
+}
+
+} // namespace
+
+std::optional<QJsonValue> readJson(const QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype start = 0;
+    while (start < utf8.size() && isJsonSpace(utf8.at(start)))
+        ++start;
+    if (start == utf8.size())
+        return QJsonValue(QJsonObject());
+    const char first = utf8.at(start);
+    if (first != '{' && first != '[')
+        return std::nullopt;
+    return parseTopLevel(utf8.mid(start));
+}
+
+QString jsonText(const QJsonValue &value) {
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double:
+        return numberText(value);
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+        return writeJson(value);
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QString();
+}
+
+std::optional<QString> memberText(const QJsonValue &object, const QString &name) {
+    if (!object.isObject())
+        return std::nullopt;
+    const QJsonObject o = object.toObject();
+    const auto it = o.constFind(name);
+    if (it == o.constEnd())
+        return std::nullopt;
+    return jsonText(it.value());
+}
+
+QString writeJson(const QJsonValue &value) {
+    QString out;
+    appendValue(out, value);
+    return out;
+}
+
+} // namespace api

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+// The one place where the app reads and writes JSON text, so the parser underneath can be
+// swapped without touching any caller.
+namespace api {
+
+// Reads a reply or a file. Empty or blank text reads as an empty object; after leading white
+// space the text must begin with "{" or "[", otherwise it is not JSON (no value); text after
+// the top-level value is ignored.
+std::optional<QJsonValue> readJson(const QString &text);
+
+// A value as the app handles members: a string as itself, a number as its decimal digits,
+// true and false as "true" and "false", null or a missing member as "". Objects and arrays
+// give their compact JSON text.
+QString jsonText(const QJsonValue &value);
+
+// The member `name` of an object as text; no value when `object` is not an object or lacks it.
+std::optional<QString> memberText(const QJsonValue &object, const QString &name);
+
+// Compact JSON text: no blanks between tokens; strings escaped as the requests and files
+// expect (see Json.cpp), "/" written as "\/".
+QString writeJson(const QJsonValue &value);
+
+} // namespace api

@@ -1,0 +1,35 @@
+#include "api/Login.h"
+
+#include "api/ErrorReply.h"
+#include "api/Escapes.h"
+#include "api/Json.h"
+#include "api/RequestRunner.h"
+
+namespace api {
+
+QString loginCommandLine(const QString &username, const QString &password, const QString &apiUrl,
+                         const QString &version) {
+    return u"curl -s -d username=" + shellEscape(username) + u" -d password=" +
+           shellEscape(password) + u" -d remember=true -d clientId=curl " + apiUrl + u'/' +
+           version + u"/authentication";
+}
+
+LoginResult loginOutcome(const QString &reply) {
+    const LoginResult failed{false, QString(), PlainFailureMessage};
+    if (reply.isEmpty())
+        return failed;
+    const std::optional<QJsonValue> json = readJson(reply);
+    if (!json)
+        return failed;
+    const QString token = memberText(*json, QStringLiteral("accessToken")).value_or(QString());
+    if (token.isEmpty())
+        return failed;
+    return {true, token, QString()};
+}
+
+LoginResult login(const QString &username, const QString &password, const QString &apiUrl,
+                  const QString &version) {
+    return loginOutcome(runRequest(loginCommandLine(username, password, apiUrl, version)));
+}
+
+} // namespace api

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "api/CurlCommand.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+
+namespace api {
+
+// Bounds on every request, so a server that never answers ends as a failed request instead of
+// a window that waits for ever. Tests lower them.
+struct RequestLimits {
+    std::chrono::milliseconds connect{20'000};
+    std::chrono::milliseconds total{300'000};
+};
+RequestLimits requestLimits();
+void setRequestLimits(const RequestLimits &limits);
+
+// Runs a request line and gives the whole reply body, whatever the HTTP status. The line is
+// split and checked (CurlCommand.h) and performed in-process by libcurl: no shell and no
+// process, so neither a password nor a token ever stands in an argument list. A refused line
+// or a transport failure (no connection, a time bound passed) gives "".
+//
+// While the transfer runs on a worker thread the caller waits in a local event loop that
+// excludes user input: the window repaints and timers fire, yet nothing the user does acts
+// until the request has ended.
+QString runRequest(const QString &commandLine);
+
+// Performs a checked request on the calling thread; "" on a transport failure.
+QByteArray performRequest(const CurlRequest &request);
+
+// True while runRequest waits, so a timer can skip its tick instead of starting a request
+// inside another one.
+bool requestInProgress();
+
+} // namespace api

@@ -1,0 +1,151 @@
+#include "api/ErrorReply.h"
+#include "api/Json.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+class TestJson : public QObject {
+    Q_OBJECT
+private slots:
+    // Each text either reads as a value (shown here as the writer writes it) or is not JSON.
+    void readJson_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isJson");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("empty") << u""_qs << true << u"{}"_qs;
+        QTest::newRow("only blanks and line ends") << u" \r\n\t \n"_qs << true << u"{}"_qs;
+        QTest::newRow("leading white space") << u"\n\t {\"a\":1}"_qs << true << u"{\"a\":1}"_qs;
+        QTest::newRow("array") << u"[1,\"x\"]"_qs << true << u"[1,\"x\"]"_qs;
+        QTest::newRow("text after the object")
+            << u"{\"a\":1}\n<!-- notice -->"_qs << true << u"{\"a\":1}"_qs;
+        QTest::newRow("a second object after it")
+            << u"{\"a\":1}{\"b\":2}"_qs << true << u"{\"a\":1}"_qs;
+        QTest::newRow("escapes decoded") << u"{\"t\":\"\\/\\u0022\\u00e9\\n\\ud83c\\udf89\"}"_qs
+                                         << true << u"{\"t\":\"\\/\\\"é\\n🎉\"}"_qs;
+        QTest::newRow("top-level text") << u"\"token\""_qs << false << QString();
+        QTest::newRow("top-level number") << u" 42"_qs << false << QString();
+        QTest::newRow("HTML page") << u"<!DOCTYPE html><html></html>"_qs << false << QString();
+        QTest::newRow("garbage") << u"Internal error {\"a\":1}"_qs << false << QString();
+        QTest::newRow("broken object") << u"{\"a\":"_qs << false << QString();
+    }
+    void readJson() {
+        QFETCH(QString, text);
+        QFETCH(bool, isJson);
+        QFETCH(QString, written);
+        const std::optional<QJsonValue> value = api::readJson(text);
+        QCOMPARE(value.has_value(), isJson);
+        if (value)
+            QCOMPARE(api::writeJson(*value), written);
+    }
+
+    void jsonText_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("string") << u"{\"m\":\"a b\"}"_qs << u"a b"_qs;
+        QTest::newRow("whole number") << u"{\"m\":12345}"_qs << u"12345"_qs;
+        QTest::newRow("whole number written with a fraction") << u"{\"m\":7.0}"_qs << u"7"_qs;
+        QTest::newRow("large id") << u"{\"m\":9007199254740993}"_qs << u"9007199254740993"_qs;
+        QTest::newRow("negative") << u"{\"m\":-3}"_qs << u"-3"_qs;
+        QTest::newRow("fraction") << u"{\"m\":2.5}"_qs << u"2.5"_qs;
+        QTest::newRow("true") << u"{\"m\":true}"_qs << u"true"_qs;
+        QTest::newRow("false") << u"{\"m\":false}"_qs << u"false"_qs;
+        QTest::newRow("null") << u"{\"m\":null}"_qs << u""_qs;
+    }
+    void jsonText() {
+        QFETCH(QString, reply);
+        QFETCH(QString, text);
+        const auto value = api::readJson(reply);
+        QVERIFY(value);
+        QCOMPARE(api::memberText(*value, u"m"_qs), std::optional<QString>(text));
+    }
+
+    void memberText_missingMemberHasNoValue() {
+        QCOMPARE(api::memberText(QJsonObject{{u"a"_qs, 1}}, u"b"_qs), std::nullopt);
+        QCOMPARE(api::memberText(QJsonArray{1}, u"a"_qs), std::nullopt);
+    }
+
+    void writeJson_data() {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("compact object")
+            << QJsonValue(QJsonObject{{u"a"_qs, QJsonArray{1, true, false, QJsonValue()}}})
+            << u"{\"a\":[1,true,false,null]}"_qs;
+        QTest::newRow("empty containers")
+            << QJsonValue(QJsonArray{QJsonObject(), QJsonArray()}) << u"[{},[]]"_qs;
+        QTest::newRow("whole and fractional numbers")
+            << QJsonValue(QJsonArray{3.0, -12, 0.25, qint64(1) << 40})
+            << u"[3,-12,0.25,1099511627776]"_qs;
+        QTest::newRow("backslash and quote") << QJsonValue(u"a\\\"b"_qs) << u"\"a\\\\\\\"b\""_qs;
+        QTest::newRow("slash") << QJsonValue(u"</p> a/b"_qs) << u"\"<\\/p> a\\/b\""_qs;
+        QTest::newRow("short escapes") << QJsonValue(u"\b\f\n\r\t"_qs) << u"\"\\b\\f\\n\\r\\t\""_qs;
+        QTest::newRow("other control characters")
+            << QJsonValue(u"\u0000\u0001\u001f\u007f"_qs) << u"\"\\u0000\\u0001\\u001f\\u007f\""_qs;
+        QTest::newRow("listed ranges, first and last")
+            << QJsonValue(u"\u00ad\u0600\u0604\u070f\u17b4\u17b5\u200c\u200f\u2028\u202f"
+                          "\u2060\u206f\ufeff\ufff0\uffff"_qs)
+            << u"\"\\u00ad\\u0600\\u0604\\u070f\\u17b4\\u17b5\\u200c\\u200f\\u2028\\u202f"
+               "\\u2060\\u206f\\ufeff\\ufff0\\uffff\""_qs;
+        QTest::newRow("just outside the ranges")
+            << QJsonValue(u"\u00ac\u00ae\u05ff\u0605\u200b\u2010\u2027\u2030\u205f\u2070\uffef"_qs)
+            << u"\"\u00ac\u00ae\u05ff\u0605\u200b\u2010\u2027\u2030\u205f\u2070\uffef\""_qs;
+        QTest::newRow("other characters as they are")
+            << QJsonValue(u"é日本 ☃ 🎉 <>&'; $`"_qs) << u"\"é日本 ☃ 🎉 <>&'; $`\""_qs;
+        QTest::newRow("lone surrogate") << QJsonValue(QString(QChar(0xd83c))) << u"\"\\ufffd\""_qs;
+        QTest::newRow("member names escaped alike")
+            << QJsonValue(QJsonObject{{u"a/\"b"_qs, u""_qs}}) << u"{\"a\\/\\\"b\":\"\"}"_qs;
+    }
+    void writeJson() {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, text);
+        QCOMPARE(api::writeJson(value), text);
+    }
+
+    // Whatever the writer writes reads back as the same value.
+    void writeThenRead_roundTrip() {
+        const QJsonObject object{
+            {u"title"_qs, u"a/\"b\\c\n\u2028\u0001 🎉"_qs},
+            {u"items"_qs, QJsonArray{QJsonObject{{u"id"_qs, 7}, {u"ok"_qs, true}}}},
+        };
+        const auto read = api::readJson(api::writeJson(object));
+        QVERIFY(read);
+        QCOMPARE(read->toObject(), object);
+    }
+
+    void replyStatus_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        const int success = api::ReplyStatus::Success;
+        const int errorReply = api::ReplyStatus::ErrorReply;
+        const int failure = api::ReplyStatus::Failure;
+        QTest::newRow("no error member") << u"{\"id\":1}"_qs << success << QString();
+        QTest::newRow("null error") << u"{\"error\":null,\"id\":1}"_qs << success << QString();
+        QTest::newRow("array reply") << u"[1]"_qs << success << QString();
+        QTest::newRow("number code")
+            << u"{\"error\":{\"code\":401,\"message\":\"Unauthorized\"}}"_qs << errorReply
+            << u"An error occurs.(401)"_qs;
+        QTest::newRow("text code")
+            << u"{\"error\":{\"code\":\"403\"}}"_qs << errorReply << u"An error occurs.(403)"_qs;
+        QTest::newRow("error object without code")
+            << u"{\"error\":{\"message\":\"x\"}}"_qs << failure << u"An error occurs."_qs;
+        QTest::newRow("error text")
+            << u"{\"error\":\"Bad\"}"_qs << failure << u"An error occurs."_qs;
+        QTest::newRow("error number") << u"{\"error\":500}"_qs << failure << u"An error occurs."_qs;
+        QTest::newRow("error boolean")
+            << u"{\"error\":true}"_qs << failure << u"An error occurs."_qs;
+    }
+    void replyStatus() {
+        QFETCH(QString, reply);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        const auto value = api::readJson(reply);
+        QVERIFY(value);
+        const api::ReplyStatus status = api::replyStatus(*value);
+        QCOMPARE(int(status.kind), kind);
+        QCOMPARE(status.message(), message);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJson)
+#include "test_json.moc"
