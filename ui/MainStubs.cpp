@@ -1,0 +1,49 @@
+// Handlers whose behaviour lands later.
+#include "ui/Main.h"
+
+void Main::PostButton_Action() {}
+void Main::PopupMenu1_Change() {}
+void Main::PushButton1_Action() {}
+void Main::PushButton2_Action() {}
+void Main::PushButton3_Action() {}
+void Main::PushButton4_Action() {}
+void Main::PushButton5_Action() {}
+void Main::PushButton6_Action() {}
+void Main::PushButton7_Action() {}
+void Main::EntriesList_DoubleClick() {}
+bool Main::EntriesList_ConstructContextualMenu(QMenu *, int, int) {
+    return false;
+}
+bool Main::EntriesList_ContextualMenuAction(QAction *) {
+    return false;
+}
+void Main::GetButton_Action() {}
+void Main::ClearButton_Action() {}
+void Main::ViewButton_Action() {}
+void Main::SaveButton_Action() {}
+void Main::NameField_TextChange() {}
+void Main::DeleteButton_Action() {}
+void Main::NewButton_Action() {}
+void Main::SettingsMenu_Change() {}
+void Main::ReloadButton_Action() {}
+void Main::StatusMenu_Change() {}
+void Main::EditorSelect_Action() {}
+void Main::SaveEditorButton_Action() {}
+void Main::EditorStatusMenu_Change() {}
+void Main::EditorCheckTimer_Action() {}
+void Main::Event_Open() {}
+void Main::Event_Close() {}
+bool Main::Authentication(bool) {
+    return false;
+}
+void Main::BlogPost(bool) {}
+bool Main::GetEntries(bool, bool) {
+    return false;
+}
+void Main::SavePreference() {}
+void Main::reOpen(bool) {}
+int Main::MyMsgBox(const QString &, const QString &) {
+    return 0;
+}
+void Main::UpdateList() {}
+void Main::SetEntriesList(const QJsonArray &) {}
