@@ -33,17 +33,11 @@ void Main::EditorStatusMenu_Change() {}
 void Main::EditorCheckTimer_Action() {}
 void Main::Event_Open() {}
 void Main::Event_Close() {}
-bool Main::Authentication(bool) {
-    return false;
-}
 void Main::BlogPost(bool) {}
 bool Main::GetEntries(bool, bool) {
     return false;
 }
 void Main::SavePreference() {}
 void Main::reOpen(bool) {}
-int Main::MyMsgBox(const QString &, const QString &) {
-    return 0;
-}
 void Main::UpdateList() {}
 void Main::SetEntriesList(const QJsonArray &) {}

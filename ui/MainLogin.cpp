@@ -1,0 +1,20 @@
+#include "ui/Main.h"
+
+#include "api/Login.h"
+#include "app/App.h"
+#include "platform/Dialogs.h"
+
+#include <QLineEdit>
+
+bool Main::Authentication(bool keep) {
+    // The fields as they stand, saved or not: the user may try a password before saving it.
+    const api::LoginResult result = api::login(UsernameField()->text(), PasswordField()->text(),
+                                               APIField()->text(), VersionField()->text());
+    if (!result.ok) {
+        platform::Dialogs::current().message(this, result.message);
+        return false;
+    }
+    if (keep)
+        App::instance()->AccessToken = result.token;
+    return true;
+}
