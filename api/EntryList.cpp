@@ -10,8 +10,8 @@ namespace api {
 
 namespace {
 // The members of an entry in the order the row's columns hold them.
-const QStringList kRowMembers = {QStringLiteral("id"),   QStringLiteral("title"),
-                                 QStringLiteral("date"), QStringLiteral("body"),
+const QStringList kRowMembers = {QStringLiteral("id"),        QStringLiteral("title"),
+                                 QStringLiteral("date"),      QStringLiteral("body"),
                                  QStringLiteral("permalink"), QStringLiteral("status")};
 } // namespace
 

@@ -9,26 +9,25 @@ namespace {
 
 class RealBrowser final : public Browser {
 public:
-    void openUrl(const QString &url) override
-    {
+    void openUrl(const QString &url) override {
         QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
     }
 };
 
-Browser *&installed()
-{
+Browser *&installed() {
     static Browser *browser = nullptr;
     return browser;
 }
 
 } // namespace
 
-Browser &Browser::current()
-{
+Browser &Browser::current() {
     static RealBrowser real;
     return installed() ? *installed() : real;
 }
 
-void Browser::install(Browser *browser) { installed() = browser; }
+void Browser::install(Browser *browser) {
+    installed() = browser;
+}
 
 } // namespace platform

@@ -10,8 +10,7 @@ namespace {
 
 class RealDialogs final : public Dialogs {
 public:
-    void message(QWidget *parent, const QString &text) override
-    {
+    void message(QWidget *parent, const QString &text) override {
         QMessageBox box(parent);
         box.setIcon(QMessageBox::NoIcon);
         box.setText(text);
@@ -19,8 +18,7 @@ public:
         box.exec();
     }
 
-    int confirm(QWidget *parent, const QString &message, const QString &explanation) override
-    {
+    int confirm(QWidget *parent, const QString &message, const QString &explanation) override {
         QMessageBox box(parent);
         box.setIcon(QMessageBox::Warning);
         box.setWindowModality(Qt::WindowModal);
@@ -33,33 +31,32 @@ public:
         return box.clickedButton() == ok ? 1 : 0;
     }
 
-    QString pickApplication(QWidget *parent) override
-    {
+    QString pickApplication(QWidget *parent) override {
         QFileDialog dialog(parent, QStringLiteral("Choose an Application"),
                            QStringLiteral("/usr/share/applications"));
         dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters({QStringLiteral("Applications (*.desktop)"),
-                               QStringLiteral("All files (*)")});
+        dialog.setNameFilters(
+            {QStringLiteral("Applications (*.desktop)"), QStringLiteral("All files (*)")});
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().constFirst();
     }
 };
 
-Dialogs *&installed()
-{
+Dialogs *&installed() {
     static Dialogs *dialogs = nullptr;
     return dialogs;
 }
 
 } // namespace
 
-Dialogs &Dialogs::current()
-{
+Dialogs &Dialogs::current() {
     static RealDialogs real;
     return installed() ? *installed() : real;
 }
 
-void Dialogs::install(Dialogs *dialogs) { installed() = dialogs; }
+void Dialogs::install(Dialogs *dialogs) {
+    installed() = dialogs;
+}
 
 } // namespace platform

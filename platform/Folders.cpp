@@ -10,27 +10,23 @@ namespace platform {
 
 namespace {
 const QString kAppFolder = QStringLiteral("com.quorvane.tessaline");
-QString &resourcesOverride()
-{
+QString &resourcesOverride() {
     static QString folder;
     return folder;
 }
 } // namespace
 
-QString preferencesFolder()
-{
+QString preferencesFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
            kAppFolder;
 }
 
-QString editFolder()
-{
+QString editFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
            QStringLiteral("/Cleanup At Startup/") + kAppFolder;
 }
 
-QString resourcesFolder()
-{
+QString resourcesFolder() {
     if (!resourcesOverride().isEmpty())
         return resourcesOverride();
     QDir dir(QCoreApplication::applicationDirPath());
@@ -39,10 +35,11 @@ QString resourcesFolder()
     return dir.absolutePath();
 }
 
-void setResourcesFolderOverride(const QString &folder) { resourcesOverride() = folder; }
+void setResourcesFolderOverride(const QString &folder) {
+    resourcesOverride() = folder;
+}
 
-bool ensurePrivateFolder(const QString &path)
-{
+bool ensurePrivateFolder(const QString &path) {
     QFileInfo info(path);
     if (info.isDir())
         return true;

@@ -7,18 +7,15 @@
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
-    void folders_followXdgHomes()
-    {
+    void folders_followXdgHomes() {
         TempHome home;
         QCOMPARE(platform::preferencesFolder(),
                  home.path() + QStringLiteral("/.config/com.quorvane.tessaline"));
         QCOMPARE(platform::editFolder(),
-                 home.path() +
-                     QStringLiteral("/.cache/Cleanup At Startup/com.quorvane.tessaline"));
+                 home.path() + QStringLiteral("/.cache/Cleanup At Startup/com.quorvane.tessaline"));
     }
 
-    void ensurePrivateFolder_createsOwnerOnlyFolder()
-    {
+    void ensurePrivateFolder_createsOwnerOnlyFolder() {
         TempHome home;
         const QString folder = platform::preferencesFolder();
         QVERIFY(platform::ensurePrivateFolder(folder));
@@ -28,8 +25,7 @@ private slots:
                  QFileDevice::Permissions());
     }
 
-    void resourcesFolder_isBesideTheExecutablesFolder()
-    {
+    void resourcesFolder_isBesideTheExecutablesFolder() {
         // The build tree puts executables in bin/ and the pictures in Resources/.
         const QString folder = platform::resourcesFolder();
         QVERIFY(!folder.isEmpty());

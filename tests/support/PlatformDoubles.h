@@ -15,15 +15,13 @@ public:
 
     void message(QWidget *, const QString &text) override { messages << text; }
 
-    int confirm(QWidget *, const QString &message, const QString &explanation) override
-    {
+    int confirm(QWidget *, const QString &message, const QString &explanation) override {
         questions << message;
         explanations << explanation;
         return confirmAnswers.isEmpty() ? 0 : confirmAnswers.dequeue();
     }
 
-    QString pickApplication(QWidget *) override
-    {
+    QString pickApplication(QWidget *) override {
         ++pickerCalls;
         return pickerAnswers.isEmpty() ? QString() : pickerAnswers.dequeue();
     }

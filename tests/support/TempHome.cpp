@@ -6,8 +6,7 @@
 TempHome::TempHome()
     : m_oldHome(qgetenv("HOME"))
     , m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
-    , m_oldCache(qgetenv("XDG_CACHE_HOME"))
-{
+    , m_oldCache(qgetenv("XDG_CACHE_HOME")) {
     const QByteArray root = QFile::encodeName(m_dir.path());
     QDir(m_dir.path()).mkpath(QStringLiteral(".config"));
     QDir(m_dir.path()).mkpath(QStringLiteral(".cache"));
@@ -16,8 +15,7 @@ TempHome::TempHome()
     qputenv("XDG_CACHE_HOME", root + "/.cache");
 }
 
-TempHome::~TempHome()
-{
+TempHome::~TempHome() {
     auto restore = [](const char *name, const QByteArray &value) {
         if (value.isNull())
             qunsetenv(name);
