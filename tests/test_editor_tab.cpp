@@ -157,6 +157,35 @@ private slots:
         QCOMPARE(body(window), QStringLiteral("<strong>word</strong><h2></h2>"));
     }
 
+    void bodyArea_linesAre18Apart() {
+        QPlainTextEdit *area = m_window->BodyArea();
+        const QString longLine = QStringLiteral("wrapped words ").repeated(20);
+        area->setPlainText(u"one\ntwo\n" + longLine + u"\nlast");
+        const QString text = area->toPlainText();
+        QList<int> starts = {0, 4, 8};
+        QTextCursor cursor(area->document());
+        cursor.setPosition(8);
+        // The first position of the long line's second row.
+        cursor.movePosition(QTextCursor::Down);
+        cursor.movePosition(QTextCursor::StartOfLine);
+        starts << cursor.position();
+        QVERIFY(starts.last() > 8 && starts.last() < text.indexOf(u"\nlast"));
+
+        for (int i = 0; i < starts.size(); ++i) {
+            cursor.setPosition(starts.at(i));
+            const QRect at = area->cursorRect(cursor);
+            if (i > 0) {
+                QTextCursor previous(area->document());
+                previous.setPosition(starts.at(i - 1));
+                QCOMPARE(at.top() - area->cursorRect(previous).top(), 18);
+            }
+            // A click on a line's text lands on that line.
+            QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, at.center() + QPoint(1, 0));
+            QCOMPARE(area->textCursor().blockNumber(), cursor.blockNumber());
+            QCOMPARE(area->textCursor().position(), starts.at(i));
+        }
+    }
+
     void linkButton_okInsertsAddressAndCancelLeavesBody() {
         Main &window = *m_window;
         const QString address = QStringLiteral(" http://blog.example/a?b=1&c=\"2\" ");

@@ -5,6 +5,7 @@
 #include "ui/Anchoring.h"
 #include "ui/EntriesModel.h"
 #include "ui/GridLineDelegate.h"
+#include "ui/LineHeightLayout.h"
 #include "ui/SpellHighlighter.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 
@@ -32,6 +34,7 @@ constexpr Qt::Edges RB = Qt::RightEdge | Qt::BottomEdge;
 constexpr Qt::Edges LRB = Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
 
 constexpr int kSyncPeriodMs = 2000;
+constexpr qreal kBodyLineHeight = 18;
 
 void setUpLabel(QLabel *label, const QString &text) {
     label->setText(text);
@@ -316,6 +319,10 @@ void Main::chainFocus(const QList<QWidget *> &chain) {
 
 void Main::setUpBodyArea() {
     QPlainTextEdit *area = m_BodyArea;
+    // Lines 18 apart, single spaced, as designed.
+    auto *document = new QTextDocument(area);
+    document->setDocumentLayout(new LineHeightLayout(document, kBodyLineHeight));
+    area->setDocument(document);
     area->setFrameShape(QFrame::NoFrame);
     area->setAttribute(Qt::WA_MacShowFocusRect, false);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
