@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -260,6 +261,16 @@ private slots:
         window.ViewButton()->setEnabled(true);
         QTest::mouseClick(window.ViewButton(), Qt::LeftButton);
         QCOMPARE(browser.opened, QStringList());
+    }
+
+    void viewButton_looksDisabledWhileDisabled() {
+        QPushButton *view = m_window->ViewButton();
+        const QImage disabled = view->grab().toImage();
+        view->setEnabled(true);
+        const QImage enabled = view->grab().toImage();
+        QVERIFY(disabled != enabled);
+        view->setEnabled(false);
+        QCOMPARE(view->grab().toImage(), disabled);
     }
 
     void viewButton_opensPermalink_data() {

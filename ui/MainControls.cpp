@@ -3,6 +3,7 @@
 #include "ui/Main.h"
 
 #include "ui/Anchoring.h"
+#include "ui/DisabledFade.h"
 #include "ui/EntriesModel.h"
 #include "ui/GridLineDelegate.h"
 #include "ui/LineHeightLayout.h"
@@ -204,6 +205,7 @@ void Main::_CreateControls0() {
         m_ViewButton->setFlat(true);
     }
     m_ViewButton->setEnabled(false);
+    new DisabledFade(m_ViewButton);
     connect(m_ViewButton, &QPushButton::clicked, this, &Main::ViewButton_Action);
 
     m_SaveButton = make<QPushButton>("SaveButton", SettingsPanel, {584, 557, 80, 20}, RB);
