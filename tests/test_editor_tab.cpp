@@ -148,8 +148,7 @@ private slots:
         window.TitleField()->selectAll();
         QTRY_VERIFY(window.TitleField()->hasFocus());
 
-        // click() leaves the focus in the title, as a button that takes no focus would.
-        window.PushButton6()->click();
+        QTest::mouseClick(window.PushButton6(), Qt::LeftButton);
         window.PopupMenu1()->setCurrentIndex(2);
 
         QVERIFY(window.TitleField()->hasFocus());

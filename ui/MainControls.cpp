@@ -168,6 +168,13 @@ void Main::_CreateControls0() {
     }
     connect(m_PushButton7, &QPushButton::clicked, this, &Main::PushButton7_Action);
 
+    // A click on a tool leaves the focus where it was, so the body keeps showing its
+    // selection and caret while the user works through the toolbar; Tab still reaches them.
+    const QList<QWidget *> tools = {m_PopupMenu1,  m_PushButton1, m_PushButton2, m_PushButton3,
+                                    m_PushButton4, m_PushButton5, m_PushButton6, m_PushButton7};
+    for (QWidget *tool : tools)
+        tool->setFocusPolicy(Qt::TabFocus);
+
     m_PostProgress = make<QProgressBar>("PostProgress", EditorPanel, {33, 557, 450, 20}, LRB);
     setUpBusyBar(m_PostProgress);
 
