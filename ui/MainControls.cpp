@@ -3,8 +3,10 @@
 #include "ui/Main.h"
 
 #include "ui/Anchoring.h"
+#include "ui/DisabledFade.h"
 #include "ui/EntriesModel.h"
 #include "ui/GridLineDelegate.h"
+#include "ui/LineHeightLayout.h"
 #include "ui/SpellHighlighter.h"
 
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 
@@ -32,6 +35,7 @@ constexpr Qt::Edges RB = Qt::RightEdge | Qt::BottomEdge;
 constexpr Qt::Edges LRB = Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
 
 constexpr int kSyncPeriodMs = 2000;
+constexpr qreal kBodyLineHeight = 18;
 
 void setUpLabel(QLabel *label, const QString &text) {
     label->setText(text);
@@ -164,6 +168,13 @@ void Main::_CreateControls0() {
     }
     connect(m_PushButton7, &QPushButton::clicked, this, &Main::PushButton7_Action);
 
+    // A click on a tool leaves the focus where it was, so the body keeps showing its
+    // selection and caret while the user works through the toolbar; Tab still reaches them.
+    const QList<QWidget *> tools = {m_PopupMenu1,  m_PushButton1, m_PushButton2, m_PushButton3,
+                                    m_PushButton4, m_PushButton5, m_PushButton6, m_PushButton7};
+    for (QWidget *tool : tools)
+        tool->setFocusPolicy(Qt::TabFocus);
+
     m_PostProgress = make<QProgressBar>("PostProgress", EditorPanel, {33, 557, 450, 20}, LRB);
     setUpBusyBar(m_PostProgress);
 
@@ -201,6 +212,7 @@ void Main::_CreateControls0() {
         m_ViewButton->setFlat(true);
     }
     m_ViewButton->setEnabled(false);
+    new DisabledFade(m_ViewButton);
     connect(m_ViewButton, &QPushButton::clicked, this, &Main::ViewButton_Action);
 
     m_SaveButton = make<QPushButton>("SaveButton", SettingsPanel, {584, 557, 80, 20}, RB);
@@ -316,6 +328,10 @@ void Main::chainFocus(const QList<QWidget *> &chain) {
 
 void Main::setUpBodyArea() {
     QPlainTextEdit *area = m_BodyArea;
+    // Lines 18 apart, single spaced, as designed.
+    auto *document = new QTextDocument(area);
+    document->setDocumentLayout(new LineHeightLayout(document, kBodyLineHeight));
+    area->setDocument(document);
     area->setFrameShape(QFrame::NoFrame);
     area->setAttribute(Qt::WA_MacShowFocusRect, false);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,15 +1,6 @@
 // Handlers whose behaviour lands later.
 #include "ui/Main.h"
 
-void Main::PostButton_Action() {}
-void Main::PopupMenu1_Change() {}
-void Main::PushButton1_Action() {}
-void Main::PushButton2_Action() {}
-void Main::PushButton3_Action() {}
-void Main::PushButton4_Action() {}
-void Main::PushButton5_Action() {}
-void Main::PushButton6_Action() {}
-void Main::PushButton7_Action() {}
 void Main::EntriesList_DoubleClick() {}
 bool Main::EntriesList_ConstructContextualMenu(QMenu *, int, int) {
     return false;
@@ -18,15 +9,12 @@ bool Main::EntriesList_ContextualMenuAction(QAction *) {
     return false;
 }
 void Main::GetButton_Action() {}
-void Main::ClearButton_Action() {}
-void Main::ViewButton_Action() {}
 void Main::SaveButton_Action() {}
 void Main::NameField_TextChange() {}
 void Main::DeleteButton_Action() {}
 void Main::NewButton_Action() {}
 void Main::SettingsMenu_Change() {}
 void Main::ReloadButton_Action() {}
-void Main::StatusMenu_Change() {}
 void Main::EditorSelect_Action() {}
 void Main::SaveEditorButton_Action() {}
 void Main::EditorStatusMenu_Change() {}
