@@ -10,14 +10,12 @@ void Main::PushButton4_Action() {}
 void Main::PushButton5_Action() {}
 void Main::PushButton6_Action() {}
 void Main::PushButton7_Action() {}
-void Main::EntriesList_DoubleClick() {}
 bool Main::EntriesList_ConstructContextualMenu(QMenu *, int, int) {
     return false;
 }
 bool Main::EntriesList_ContextualMenuAction(QAction *) {
     return false;
 }
-void Main::GetButton_Action() {}
 void Main::ClearButton_Action() {}
 void Main::ViewButton_Action() {}
 void Main::SaveButton_Action() {}
@@ -25,7 +23,6 @@ void Main::NameField_TextChange() {}
 void Main::DeleteButton_Action() {}
 void Main::NewButton_Action() {}
 void Main::SettingsMenu_Change() {}
-void Main::ReloadButton_Action() {}
 void Main::StatusMenu_Change() {}
 void Main::EditorSelect_Action() {}
 void Main::SaveEditorButton_Action() {}
@@ -34,10 +31,5 @@ void Main::EditorCheckTimer_Action() {}
 void Main::Event_Open() {}
 void Main::Event_Close() {}
 void Main::BlogPost(bool) {}
-bool Main::GetEntries(bool, bool) {
-    return false;
-}
 void Main::SavePreference() {}
 void Main::reOpen(bool) {}
-void Main::UpdateList() {}
-void Main::SetEntriesList(const QJsonArray &) {}
