@@ -31,11 +31,6 @@ namespace {
 const QString kPlain = QStringLiteral("An error occurs.");
 const QString kFields = QStringLiteral("&fields=title,updatable,id,status,date,body,permalink");
 
-QStringList cellsOf(const TestServer &server, qint64 id) {
-    const TestServer::Entry e = *server.entry(id);
-    return {QString::number(e.id), e.title, e.date, e.body, e.permalink, e.status};
-}
-
 QList<QImage> pictures(const Main &window) {
     QList<QImage> all;
     for (int row = 0; row < window.EntriesRows()->rowCount(); ++row)
@@ -49,11 +44,6 @@ QStringList sortedIds(const Main &window) {
     return ids;
 }
 
-QByteArray fileContent(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 void writeFile(const QString &path, const QByteArray &content) {
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
@@ -61,21 +51,11 @@ void writeFile(const QString &path, const QByteArray &content) {
     file.write(content);
 }
 
-// A list that an earlier fetch left: one row, its JSON text, and its profile's cache file.
-void fillEarlierList(ServerWindow &w) {
-    w.main().CurrentSetting = QStringLiteral("Blog");
-    w.main().EntriesRows()->appendRow(
-        {u"99"_qs, u"Earlier"_qs, u"2020"_qs, u"b"_qs, u"http://p"_qs, u"Draft"_qs}, draft());
-    w.main().EntriesById = QHash<QString, QString>{{u"99"_qs, u"{\"id\":\"99\"}"_qs}};
-    writeFile(w.cachePath(u"Blog"_qs), "earlier");
-}
-
 void verifyEarlierListKept(const ServerWindow &w) {
-    QCOMPARE(w.rows(), (QList<QStringList>{{u"99"_qs, u"Earlier"_qs, u"2020"_qs, u"b"_qs,
-                                            u"http://p"_qs, u"Draft"_qs}}));
+    QCOMPARE(w.rows(), QList<QStringList>{ServerWindow::earlierRow()});
     QVERIFY(w.main().EntriesById);
-    QCOMPARE(*w.main().EntriesById, (QHash<QString, QString>{{u"99"_qs, u"{\"id\":\"99\"}"_qs}}));
-    QCOMPARE(fileContent(w.cachePath(u"Blog"_qs)), QByteArray("earlier"));
+    QCOMPARE(*w.main().EntriesById, ServerWindow::earlierEntries());
+    QCOMPARE(ServerWindow::fileContent(w.cachePath(u"Blog"_qs)), QByteArray("earlier"));
     QVERIFY(w.main().GetProgress()->isHidden());
     QVERIFY(!w.main().EntriesList()->isHidden());
 }
@@ -117,9 +97,8 @@ private slots:
         w.main().ReloadButton_Action();
 
         QCOMPARE(w.dialogs.messages, QStringList());
-        QCOMPARE(w.rows(),
-                 (QList<QStringList>{cellsOf(w.server, published), cellsOf(w.server, drafted),
-                                     cellsOf(w.server, review), cellsOf(w.server, later)}));
+        QCOMPARE(w.rows(), (QList<QStringList>{w.cellsOf(published), w.cellsOf(drafted),
+                                               w.cellsOf(review), w.cellsOf(later)}));
         QCOMPARE(pictures(w.main()), (QList<QImage>{success().toImage(), draft().toImage(),
                                                     QImage(), future().toImage()}));
         QCOMPARE(sortedIds(w.main()),
@@ -148,11 +127,11 @@ private slots:
         const QList<QStringList> rows = w.rows();
         QCOMPARE(rows.size(), 3);
 
-        const QByteArray written = fileContent(w.cachePath(u"Blog"_qs));
+        const QByteArray written = ServerWindow::fileContent(w.cachePath(u"Blog"_qs));
         QVERIFY(!written.endsWith('\n'));
         QJsonArray items;
         for (const qint64 id : {c, b, a}) {
-            const QStringList cells = cellsOf(w.server, id);
+            const QStringList cells = w.cellsOf(id);
             items.append(QJsonObject{{u"id"_qs, cells[0]},
                                      {u"title"_qs, cells[1]},
                                      {u"date"_qs, cells[2]},
@@ -176,7 +155,7 @@ private slots:
         QCOMPARE(w.rows(), rows);
         QCOMPARE(pictures(w.main()), shown);
         QCOMPARE(sortedIds(w.main()), ids);
-        QCOMPARE(fileContent(w.cachePath(u"Blog"_qs)), written);
+        QCOMPARE(ServerWindow::fileContent(w.cachePath(u"Blog"_qs)), written);
 
         // Reload asks the server even though there is a file.
         w.main().ReloadButton_Action();
@@ -193,7 +172,7 @@ private slots:
         QCOMPARE(w.dialogs.messages, QStringList());
         QCOMPARE(w.rows().size(), 0);
         QVERIFY(w.main().EntriesById && w.main().EntriesById->isEmpty());
-        QCOMPARE(fileContent(w.cachePath(u"Blog"_qs)), QByteArray("earlier"));
+        QCOMPARE(ServerWindow::fileContent(w.cachePath(u"Blog"_qs)), QByteArray("earlier"));
     }
 
     void listRequest_carriesTheLimitAsTyped_data() {
@@ -242,7 +221,7 @@ private slots:
         QCOMPARE(paths,
                  (QStringList{u"GET entries"_qs, u"POST authentication"_qs, u"GET entries"_qs}));
         const QJsonObject cache =
-            QJsonDocument::fromJson(fileContent(w.cachePath(u"Blog"_qs))).object();
+            QJsonDocument::fromJson(ServerWindow::fileContent(w.cachePath(u"Blog"_qs))).object();
         QCOMPARE(cache.value(u"totalResults"), QJsonValue(u"2"_qs));
     }
 
@@ -290,7 +269,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QStringList, messages);
         ServerWindow w;
-        fillEarlierList(w);
+        w.fillEarlierList();
         w.server.addEntry(entry(u"Would be listed"_qs, QString(), u"Draft"_qs));
         w.main().PasswordField()->setText(password);
         if (token != u"none")
@@ -320,7 +299,7 @@ private slots:
     void getList_damagedCacheFile() {
         QFETCH(QByteArray, content);
         ServerWindow w;
-        fillEarlierList(w);
+        w.fillEarlierList();
         w.main().CurrentSetting = u"Damaged"_qs;
         if (content.isNull())
             QVERIFY(QDir().mkpath(w.cachePath(u"Damaged"_qs)));
@@ -332,7 +311,7 @@ private slots:
         QCOMPARE(w.server.requests().size(), 0);
         verifyEarlierListKept(w);
         if (!content.isNull())
-            QCOMPARE(fileContent(w.cachePath(u"Damaged"_qs)), content);
+            QCOMPARE(ServerWindow::fileContent(w.cachePath(u"Damaged"_qs)), content);
     }
 
     void doubleClick_opensTheEntryOnTheEditorTab_data() {

@@ -30,6 +30,5 @@ void Main::EditorStatusMenu_Change() {}
 void Main::EditorCheckTimer_Action() {}
 void Main::Event_Open() {}
 void Main::Event_Close() {}
-void Main::BlogPost(bool) {}
 void Main::SavePreference() {}
 void Main::reOpen(bool) {}

@@ -4,7 +4,10 @@
 #include "platform/Folders.h"
 #include "ui/EntriesModel.h"
 #include "ui/Main.h"
+#include "ui/StatusPictures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 
 ServerWindow::ServerWindow() {
@@ -42,4 +45,34 @@ QList<QStringList> ServerWindow::rows() const {
 
 void ServerWindow::useValidToken() {
     App::instance()->AccessToken = server.issueToken();
+}
+
+void ServerWindow::fillEarlierList() {
+    window->CurrentSetting = QStringLiteral("Blog");
+    window->EntriesRows()->appendRow(earlierRow(), draft());
+    window->EntriesById = earlierEntries();
+    const QString path = cachePath(QStringLiteral("Blog"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("earlier");
+}
+
+QStringList ServerWindow::earlierRow() {
+    return {QStringLiteral("99"), QStringLiteral("Earlier"),  QStringLiteral("2020"),
+            QStringLiteral("b"),  QStringLiteral("http://p"), QStringLiteral("Draft")};
+}
+
+QHash<QString, QString> ServerWindow::earlierEntries() {
+    return {{QStringLiteral("99"), QStringLiteral("{\"id\":\"99\"}")}};
+}
+
+QStringList ServerWindow::cellsOf(qint64 id) const {
+    const TestServer::Entry e = server.entry(id).value_or(TestServer::Entry());
+    return {QString::number(e.id), e.title, e.date, e.body, e.permalink, e.status};
+}
+
+QByteArray ServerWindow::fileContent(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }

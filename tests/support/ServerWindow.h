@@ -4,6 +4,7 @@
 #include "support/TempHome.h"
 #include "support/TestServer.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -23,8 +24,17 @@ struct ServerWindow {
     QString cachePath(const QString &profile) const;
     // The six cells of every row of the entries list, top to bottom.
     QList<QStringList> rows() const;
+    // The row the list shows for the server's entry `id`.
+    QStringList cellsOf(qint64 id) const;
+    // A file's whole content; "<missing>" when it cannot be read.
+    static QByteArray fileContent(const QString &path);
     // Logs in without the window, as an earlier run of the window would have.
     void useValidToken();
+    // What an earlier fetch left for profile "Blog": one row (earlierRow()), its JSON text in
+    // EntriesById (earlierEntries()), and the cache file holding "earlier".
+    void fillEarlierList();
+    static QStringList earlierRow();
+    static QHash<QString, QString> earlierEntries();
 
     TempHome home;
     TestServer server;
