@@ -14,6 +14,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QJsonArray;
+class QJsonValue;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -192,6 +193,9 @@ private:
     static void chainFocus(const QList<QWidget *> &chain);
     void setUpEntriesList();
     void setUpBodyArea();
+    // Fills the entries list from the "items" of a list reply or a cache file; false, with
+    // nothing changed, when they cannot be listed.
+    bool fillEntriesList(const QJsonValue &items);
 
     QWidget *m_content = nullptr;
     Anchoring *m_anchoring = nullptr;

@@ -1,0 +1,78 @@
+#include "support/ServerWindow.h"
+
+#include "app/App.h"
+#include "platform/Folders.h"
+#include "ui/EntriesModel.h"
+#include "ui/Main.h"
+#include "ui/StatusPictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+ServerWindow::ServerWindow() {
+    App::instance()->AccessToken.clear();
+    window = std::make_unique<Main>();
+    window->APIField()->setText(server.apiUrl());
+    window->VersionField()->setText(QStringLiteral("v4"));
+    window->BlogIDField()->setText(QStringLiteral("1"));
+    window->UsernameField()->setText(QStringLiteral("melody"));
+    window->PasswordField()->setText(QStringLiteral("Nelson"));
+    window->LimitField()->setText(QStringLiteral("500"));
+    window->show();
+}
+
+ServerWindow::~ServerWindow() {
+    window.reset();
+    App::instance()->AccessToken.clear();
+}
+
+QString ServerWindow::cachePath(const QString &profile) const {
+    return platform::preferencesFolder() + QStringLiteral("/cache/") + profile;
+}
+
+QList<QStringList> ServerWindow::rows() const {
+    QList<QStringList> all;
+    const EntriesModel *model = window->EntriesRows();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < EntriesModel::ColumnCount; ++column)
+            cells << model->cell(row, column);
+        all << cells;
+    }
+    return all;
+}
+
+void ServerWindow::useValidToken() {
+    App::instance()->AccessToken = server.issueToken();
+}
+
+void ServerWindow::fillEarlierList() {
+    window->CurrentSetting = QStringLiteral("Blog");
+    window->EntriesRows()->appendRow(earlierRow(), draft());
+    window->EntriesById = earlierEntries();
+    const QString path = cachePath(QStringLiteral("Blog"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("earlier");
+}
+
+QStringList ServerWindow::earlierRow() {
+    return {QStringLiteral("99"), QStringLiteral("Earlier"),  QStringLiteral("2020"),
+            QStringLiteral("b"),  QStringLiteral("http://p"), QStringLiteral("Draft")};
+}
+
+QHash<QString, QString> ServerWindow::earlierEntries() {
+    return {{QStringLiteral("99"), QStringLiteral("{\"id\":\"99\"}")}};
+}
+
+QStringList ServerWindow::cellsOf(qint64 id) const {
+    const TestServer::Entry e = server.entry(id).value_or(TestServer::Entry());
+    return {QString::number(e.id), e.title, e.date, e.body, e.permalink, e.status};
+}
+
+QByteArray ServerWindow::fileContent(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}

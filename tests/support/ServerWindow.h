@@ -1,0 +1,56 @@
+#pragma once
+
+#include "support/PlatformDoubles.h"
+#include "support/TempHome.h"
+#include "support/TestServer.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+class Main;
+
+// A window whose Settings fields point at a test server (site "1", API "v4", the server's
+// user), with message boxes and the browser stood in for and the user's files in a temporary
+// home. Not logged in at the start; the access token is cleared again at the end.
+struct ServerWindow {
+    ServerWindow();
+    ~ServerWindow();
+
+    Main &main() const { return *window; }
+    // "<preferences>/cache/<profile>".
+    QString cachePath(const QString &profile) const;
+    // The six cells of every row of the entries list, top to bottom.
+    QList<QStringList> rows() const;
+    // The row the list shows for the server's entry `id`.
+    QStringList cellsOf(qint64 id) const;
+    // A file's whole content; "<missing>" when it cannot be read.
+    static QByteArray fileContent(const QString &path);
+    // Logs in without the window, as an earlier run of the window would have.
+    void useValidToken();
+    // What an earlier fetch left for profile "Blog": one row (earlierRow()), its JSON text in
+    // EntriesById (earlierEntries()), and the cache file holding "earlier".
+    void fillEarlierList();
+    static QStringList earlierRow();
+    static QHash<QString, QString> earlierEntries();
+
+    TempHome home;
+    TestServer server;
+    FakeDialogs dialogs;
+    FakeBrowser browser;
+    std::unique_ptr<Main> window;
+};
+
+// An entry for TestServer::addEntry; the server gives its id, date and permalink.
+inline TestServer::Entry entry(const QString &title, const QString &body,
+                               const QString &status = QStringLiteral("Draft"),
+                               bool updatable = true) {
+    TestServer::Entry e;
+    e.title = title;
+    e.body = body;
+    e.status = status;
+    e.updatable = updatable;
+    return e;
+}

@@ -1,0 +1,381 @@
+#include "api/Json.h"
+#include "api/TextFiles.h"
+#include "app/App.h"
+#include "editor/HtmlTags.h"
+#include "platform/Folders.h"
+#include "support/AppTestMain.h"
+#include "support/ServerWindow.h"
+#include "ui/EntriesModel.h"
+#include "ui/Main.h"
+#include "ui/StatusPictures.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+using Fault = TestServer::Fault;
+using Endpoint = TestServer::Endpoint;
+
+namespace {
+
+const QString kPlain = QStringLiteral("An error occurs.");
+const QString kFields = QStringLiteral("&fields=title,updatable,id,status,date,body,permalink");
+
+QList<QImage> pictures(const Main &window) {
+    QList<QImage> all;
+    for (int row = 0; row < window.EntriesRows()->rowCount(); ++row)
+        all << window.EntriesRows()->picture(row).toImage();
+    return all;
+}
+
+QStringList sortedIds(const Main &window) {
+    QStringList ids = window.EntriesById ? window.EntriesById->keys() : QStringList();
+    ids.sort();
+    return ids;
+}
+
+void writeFile(const QString &path, const QByteArray &content) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+void verifyEarlierListKept(const ServerWindow &w) {
+    QCOMPARE(w.rows(), QList<QStringList>{ServerWindow::earlierRow()});
+    QVERIFY(w.main().EntriesById);
+    QCOMPARE(*w.main().EntriesById, ServerWindow::earlierEntries());
+    QCOMPARE(ServerWindow::fileContent(w.cachePath(u"Blog"_qs)), QByteArray("earlier"));
+    QVERIFY(w.main().GetProgress()->isHidden());
+    QVERIFY(!w.main().EntriesList()->isHidden());
+}
+
+} // namespace
+
+class TestEntries : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        // The pictures are compared below; make sure they are there to compare.
+        QVERIFY(!success().isNull() && !draft().isNull() && !future().isNull());
+    }
+
+    void authentication_keepsOnlyTheTokenOfAGoodLogin() {
+        ServerWindow w;
+        App::instance()->AccessToken = u"earlier"_qs;
+        w.main().PasswordField()->setText(u"wrong"_qs);
+        QVERIFY(!w.main().Authentication(true));
+        QCOMPARE(w.dialogs.messages, QStringList{kPlain});
+        QCOMPARE(App::instance()->AccessToken, u"earlier"_qs);
+
+        w.main().PasswordField()->setText(u"Nelson"_qs);
+        QVERIFY(w.main().Authentication(true));
+        QCOMPARE(App::instance()->AccessToken, w.server.lastToken());
+        QCOMPARE(w.dialogs.messages.size(), 1);
+    }
+
+    void reload_listsUpdatableEntriesWithTheirPictures() {
+        ServerWindow w;
+        // The server lists the newest first.
+        const qint64 later = w.server.addEntry(entry(u"Later"_qs, u"<p>soon</p>"_qs, u"Future"_qs));
+        const qint64 review = w.server.addEntry(entry(u"Odd"_qs, u"x"_qs, u"Review"_qs));
+        w.server.addEntry(entry(u"Not mine"_qs, QString(), u"Publish"_qs, false));
+        const qint64 drafted = w.server.addEntry(entry(u"Draft \"1\""_qs, u"a\nb"_qs, u"Draft"_qs));
+        const qint64 published =
+            w.server.addEntry(entry(u"日本語 🎉"_qs, u"<b>x</b>"_qs, u"Publish"_qs));
+
+        w.main().ReloadButton_Action();
+
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.rows(), (QList<QStringList>{w.cellsOf(published), w.cellsOf(drafted),
+                                               w.cellsOf(review), w.cellsOf(later)}));
+        QCOMPARE(pictures(w.main()), (QList<QImage>{success().toImage(), draft().toImage(),
+                                                    QImage(), future().toImage()}));
+        QCOMPARE(sortedIds(w.main()),
+                 (QStringList{QString::number(later), QString::number(review),
+                              QString::number(drafted), QString::number(published)}));
+        const QString json = w.main().EntriesById->value(QString::number(published));
+        QCOMPARE(api::memberText(*api::readJson(json), u"title"_qs), u"日本語 🎉"_qs);
+        QVERIFY(w.main().GetProgress()->isHidden());
+        QVERIFY(!w.main().EntriesList()->isHidden());
+        // No profile: nothing to write.
+        QVERIFY(!QDir(platform::preferencesFolder() + u"/cache"_qs).exists());
+    }
+
+    // Get List fetches and writes the cache once, then shows the same list from the file
+    // without asking the server.
+    void getList_writesTheCacheThenReadsIt() {
+        ServerWindow w;
+        w.main().CurrentSetting = u"Blog"_qs;
+        const qint64 a = w.server.addEntry(entry(u"a/b \"q\" <i>"_qs, u"x\ny"_qs, u"Future"_qs));
+        const qint64 b = w.server.addEntry(entry(u"メモ"_qs, u"z"_qs, u"Draft"_qs));
+        w.server.addEntry(entry(u"Hidden"_qs, QString(), u"Draft"_qs, false));
+        const qint64 c = w.server.addEntry(entry(u"C"_qs, QString(), u"Publish"_qs));
+
+        w.main().GetButton_Action();
+        QCOMPARE(w.dialogs.messages, QStringList());
+        const QList<QStringList> rows = w.rows();
+        QCOMPARE(rows.size(), 3);
+
+        const QByteArray written = ServerWindow::fileContent(w.cachePath(u"Blog"_qs));
+        QVERIFY(!written.endsWith('\n'));
+        QJsonArray items;
+        for (const qint64 id : {c, b, a}) {
+            const QStringList cells = w.cellsOf(id);
+            items.append(QJsonObject{{u"id"_qs, cells[0]},
+                                     {u"title"_qs, cells[1]},
+                                     {u"date"_qs, cells[2]},
+                                     {u"body"_qs, cells[3]},
+                                     {u"permalink"_qs, cells[4]},
+                                     {u"status"_qs, cells[5]},
+                                     {u"updatable"_qs, u"true"_qs}});
+        }
+        QCOMPARE(QJsonDocument::fromJson(written).object(),
+                 (QJsonObject{{u"totalResults"_qs, u"3"_qs}, {u"items"_qs, items}}));
+
+        const QList<QImage> shown = pictures(w.main());
+        const QStringList ids = sortedIds(w.main());
+        w.main().EntriesRows()->clear();
+        w.main().EntriesById.reset();
+        w.server.clearRequests();
+
+        w.main().GetButton_Action();
+        QCOMPARE(w.server.requests().size(), 0);
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.rows(), rows);
+        QCOMPARE(pictures(w.main()), shown);
+        QCOMPARE(sortedIds(w.main()), ids);
+        QCOMPARE(ServerWindow::fileContent(w.cachePath(u"Blog"_qs)), written);
+
+        // Reload asks the server even though there is a file.
+        w.main().ReloadButton_Action();
+        QCOMPARE(w.server.requests().size(), 1);
+    }
+
+    void reload_listingNothingKeepsTheCache() {
+        ServerWindow w;
+        w.main().CurrentSetting = u"Blog"_qs;
+        writeFile(w.cachePath(u"Blog"_qs), "earlier");
+        w.server.addEntry(entry(u"Not mine"_qs, QString(), u"Draft"_qs, false));
+
+        w.main().ReloadButton_Action();
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.rows().size(), 0);
+        QVERIFY(w.main().EntriesById && w.main().EntriesById->isEmpty());
+        QCOMPARE(ServerWindow::fileContent(w.cachePath(u"Blog"_qs)), QByteArray("earlier"));
+    }
+
+    void listRequest_carriesTheLimitAsTyped_data() {
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("empty") << u""_qs;
+        QTest::newRow("number") << u"2"_qs;
+    }
+    void listRequest_carriesTheLimitAsTyped() {
+        QFETCH(QString, limit);
+        ServerWindow w;
+        w.useValidToken();
+        w.main().LimitField()->setText(limit);
+        w.main().ReloadButton_Action();
+        QCOMPARE(w.server.requests().size(), 1);
+        QCOMPARE(w.server.requests().first().query, u"limit="_qs + limit + kFields);
+    }
+
+    // A token the server no longer takes (401) or a refusal (403) costs one fresh login; the
+    // retried list then counts as fetched, so it reaches the cache, and nothing is shown.
+    void getList_retriesOnceAfterARefusal_data() {
+        QTest::addColumn<int>("code");
+        QTest::newRow("expired token") << 401;
+        QTest::newRow("refused") << 403;
+    }
+    void getList_retriesOnceAfterARefusal() {
+        QFETCH(int, code);
+        ServerWindow w;
+        w.main().CurrentSetting = u"Blog"_qs;
+        w.useValidToken();
+        const QString stale = App::instance()->AccessToken;
+        if (code == 401)
+            w.server.invalidateTokens();
+        else
+            w.server.failNext(Fault::ErrorReply, 1, 403, Endpoint::List);
+        w.server.addEntry(entry(u"One"_qs, QString(), u"Draft"_qs));
+        w.server.addEntry(entry(u"Two"_qs, QString(), u"Draft"_qs));
+
+        w.main().GetButton_Action();
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.rows().size(), 2);
+        QVERIFY(App::instance()->AccessToken != stale);
+        QCOMPARE(App::instance()->AccessToken, w.server.lastToken());
+        QStringList paths;
+        for (const TestServer::Request &r : w.server.requests())
+            paths << r.method + u' ' + r.path.section(u'/', -1);
+        QCOMPARE(paths,
+                 (QStringList{u"GET entries"_qs, u"POST authentication"_qs, u"GET entries"_qs}));
+        const QJsonObject cache =
+            QJsonDocument::fromJson(ServerWindow::fileContent(w.cachePath(u"Blog"_qs))).object();
+        QCOMPARE(cache.value(u"totalResults"), QJsonValue(u"2"_qs));
+    }
+
+    void reload_failures_data() {
+        QTest::addColumn<QString>("token"); // "valid", "stale" or "none"
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("fault"); // -1: none scripted
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("messages");
+        const QString good = u"Nelson"_qs;
+        const QByteArray none;
+        auto row = [&](const char *name, const QString &token, const QString &password, int fault,
+                       int times, int code, const QByteArray &body, const QStringList &messages) {
+            QTest::newRow(name) << token << password << fault << times << code << body << messages;
+        };
+        // The login's message, then the list's own.
+        row("login fails", u"none"_qs, u"wrong"_qs, -1, 0, 0, none, {kPlain, kPlain});
+        row("empty reply", u"valid"_qs, good, int(Fault::Empty), 1, 0, none, {kPlain});
+        row("HTML page", u"valid"_qs, good, int(Fault::Html), 1, 0, none, {kPlain});
+        row("not JSON", u"valid"_qs, good, int(Fault::Garbage), 1, 0, none, {kPlain});
+        row("error reply", u"valid"_qs, good, int(Fault::ErrorReply), 1, 500, none,
+            {u"An error occurs.(500)"_qs});
+        row("403 on the retry too", u"valid"_qs, good, int(Fault::ErrorReply), 2, 403, none,
+            {u"An error occurs.(403)"_qs});
+        row("401 on the retry too", u"valid"_qs, good, int(Fault::ErrorReply), 2, 401, none,
+            {u"An error occurs.(401)"_qs});
+        row("the retry's login fails", u"stale"_qs, u"wrong"_qs, -1, 0, 0, none, {kPlain, kPlain});
+        row("error is a text", u"valid"_qs, good, int(Fault::Canned), 1, 200,
+            R"({"error":"denied","items":[]})", {kPlain});
+        row("no items", u"valid"_qs, good, int(Fault::Canned), 1, 200, R"({"totalResults":1})",
+            {kPlain});
+        row("items not an array", u"valid"_qs, good, int(Fault::Canned), 1, 200,
+            R"({"items":{"id":1}})", {kPlain});
+        row("entry lacks a member", u"valid"_qs, good, int(Fault::Canned), 1, 200,
+            R"({"items":[{"id":1,"updatable":true,"title":"t","date":"d","body":"b"}]})", {kPlain});
+    }
+    void reload_failures() {
+        QFETCH(QString, token);
+        QFETCH(QString, password);
+        QFETCH(int, fault);
+        QFETCH(int, times);
+        QFETCH(int, code);
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, messages);
+        ServerWindow w;
+        w.fillEarlierList();
+        w.server.addEntry(entry(u"Would be listed"_qs, QString(), u"Draft"_qs));
+        w.main().PasswordField()->setText(password);
+        if (token != u"none")
+            w.useValidToken();
+        if (token == u"stale")
+            w.server.invalidateTokens();
+        if (fault == int(Fault::Canned))
+            w.server.replyNext(code, body, Endpoint::List);
+        else if (fault >= 0)
+            w.server.failNext(Fault(fault), times, code, Endpoint::List);
+
+        w.main().ReloadButton_Action();
+        QCOMPARE(w.dialogs.messages, messages);
+        verifyEarlierListKept(w);
+    }
+
+    void getList_damagedCacheFile_data() {
+        QTest::addColumn<QByteArray>("content"); // null: a folder stands where the file would
+        QTest::newRow("not JSON") << QByteArray("totalResults: 3");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("no items") << QByteArray(R"({"totalResults":"1"})");
+        QTest::newRow("items not an array") << QByteArray(R"({"items":"x"})");
+        QTest::newRow("entry lacks a member")
+            << QByteArray(R"({"items":[{"id":"1","title":"t","updatable":"true"}]})");
+        QTest::newRow("unreadable") << QByteArray();
+    }
+    void getList_damagedCacheFile() {
+        QFETCH(QByteArray, content);
+        ServerWindow w;
+        w.fillEarlierList();
+        w.main().CurrentSetting = u"Damaged"_qs;
+        if (content.isNull())
+            QVERIFY(QDir().mkpath(w.cachePath(u"Damaged"_qs)));
+        else
+            writeFile(w.cachePath(u"Damaged"_qs), content);
+
+        w.main().GetButton_Action();
+        QCOMPARE(w.dialogs.messages, QStringList{kPlain});
+        QCOMPARE(w.server.requests().size(), 0);
+        verifyEarlierListKept(w);
+        if (!content.isNull())
+            QCOMPARE(ServerWindow::fileContent(w.cachePath(u"Damaged"_qs)), content);
+    }
+
+    void doubleClick_opensTheEntryOnTheEditorTab_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("menuBefore");
+        QTest::addColumn<bool>("viewBefore");
+        QTest::addColumn<int>("menuAfter");
+        QTest::addColumn<bool>("viewAfter");
+        QTest::newRow("Publish") << u"Publish"_qs << 0 << false << 1 << true;
+        QTest::newRow("Draft") << u"Draft"_qs << 1 << true << 0 << false;
+        QTest::newRow("Future") << u"Future"_qs << 0 << true << 2 << false;
+        QTest::newRow("other status") << u"Review"_qs << 2 << true << 2 << true;
+    }
+    void doubleClick_opensTheEntryOnTheEditorTab() {
+        QFETCH(QString, status);
+        QFETCH(int, menuBefore);
+        QFETCH(bool, viewBefore);
+        QFETCH(int, menuAfter);
+        QFETCH(bool, viewAfter);
+        ServerWindow w;
+        Main &m = w.main();
+        w.server.addEntry(entry(u"Other"_qs, QString(), u"Draft"_qs));
+        const QString body = u"line one\nline\u00a0two <b>&amp;</b>"_qs;
+        const qint64 id = w.server.addEntry(entry(u"Opened \"one\""_qs, body, status));
+        m.ReloadButton_Action();
+        m.StatusMenu()->setCurrentIndex(menuBefore);
+        m.ViewButton()->setEnabled(viewBefore);
+        m.MainTab()->setCurrentIndex(Main::EntriesPanel);
+        QVERIFY(QTest::qWaitForWindowExposed(&m));
+
+        QTreeView *list = m.EntriesList();
+        const QRect row0 = list->visualRect(m.EntriesRows()->index(0, 1));
+        // Through the window, as the window system delivers a double-click.
+        const QPoint at = list->viewport()->mapTo(&m, row0.center());
+        QTest::mouseDClick(m.windowHandle(), Qt::LeftButton, {}, at);
+
+        QCOMPARE(m.MainTab()->currentIndex(), int(Main::EditorPanel));
+        QCOMPARE(m.TitleField()->text(), u"Opened \"one\""_qs);
+        QCOMPARE(editor::plainText(*m.BodyArea()->document()), body);
+        QCOMPARE(m.EditEntryId, QString::number(id));
+        QCOMPARE(m.Permalink, w.server.entry(id)->permalink);
+        QCOMPARE(m.StatusMenu()->currentIndex(), menuAfter);
+        QCOMPARE(m.ViewButton()->isEnabled(), viewAfter);
+        QCOMPARE(m.CurrentStatus, status);
+        QCOMPARE(m.PostButton()->text(), u"Update"_qs);
+        QCOMPARE(w.dialogs.messages, QStringList());
+    }
+
+    void doubleClick_withNoSelectionDoesNothing() {
+        ServerWindow w;
+        Main &m = w.main();
+        w.server.addEntry(entry(u"One"_qs, QString(), u"Draft"_qs));
+        m.ReloadButton_Action();
+        m.MainTab()->setCurrentIndex(Main::EntriesPanel);
+        m.EntriesList()->clearSelection();
+
+        m.EntriesList_DoubleClick();
+        QCOMPARE(m.MainTab()->currentIndex(), int(Main::EntriesPanel));
+        QCOMPARE(m.TitleField()->text(), QString());
+        QCOMPARE(m.EditEntryId, u"0"_qs);
+        QCOMPARE(m.PostButton()->text(), u"Send"_qs);
+    }
+};
+
+TESSALINE_TEST_MAIN(TestEntries)
+
+#include "test_entries.moc"

@@ -1,0 +1,113 @@
+// Sending the Editor tab's entry to the server, as a new entry or as an update.
+#include "ui/Main.h"
+
+#include "api/EntryList.h"
+#include "api/EntryPost.h"
+#include "api/EntryStatus.h"
+#include "api/ErrorReply.h"
+#include "api/Json.h"
+#include "api/RequestRunner.h"
+#include "app/App.h"
+#include "editor/HtmlTags.h"
+#include "platform/Dialogs.h"
+#include "ui/EntriesModel.h"
+#include "ui/StatusPictures.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+void Main::BlogPost(bool retry) {
+    QString &token = App::instance()->AccessToken;
+    if (token.isEmpty()) {
+        Authentication(true);
+        // A failed login has said so already.
+        if (token.isEmpty())
+            return;
+    }
+
+    const QString data =
+        api::entryData(TitleField()->text(), editor::plainText(*BodyArea()->document()),
+                       StatusMenu()->currentIndex());
+    const QString reply = api::runRequest(
+        api::entryCommandLine(token, data, APIField()->text(), VersionField()->text(),
+                              BlogIDField()->text(), EditEntryId));
+
+    // No reply or an error page means the entry did not arrive; staying silent would let the
+    // user believe it had.
+    const auto fail = [this](const QString &message) {
+        platform::Dialogs::current().message(this, message);
+    };
+    if (reply.isEmpty())
+        return fail(api::PlainFailureMessage);
+    const std::optional<QJsonValue> json = api::readJson(reply);
+    if (!json)
+        return fail(api::PlainFailureMessage);
+
+    const api::ReplyStatus status = api::replyStatus(*json);
+    if (status.kind == api::ReplyStatus::ErrorReply && !retry && status.code == u"401") {
+        // The token expired: log in afresh once and let that attempt speak for the send.
+        token.clear();
+        BlogPost(true);
+        return;
+    }
+    if (!status.isSuccess())
+        return fail(status.message());
+
+    const auto member = [&json](const char *name) {
+        return api::memberText(*json, QString::fromLatin1(name));
+    };
+
+    if (const std::optional<QString> entryStatus = member("status")) {
+        const std::optional<QString> permalink = member("permalink");
+        if (!permalink)
+            return;
+        Permalink = *permalink;
+        ViewButton()->setEnabled(*entryStatus == u"Publish");
+    }
+
+    EntriesModel *rows = EntriesRows();
+    int row = -1;
+    if (EditEntryId == u"0") {
+        const std::optional<QString> id = member("id");
+        if (!id)
+            return;
+        // The entry exists on the server now: the next send of the Editor tab updates it.
+        EditEntryId = *id;
+        const std::optional<QStringList> cells = api::entryRowFromReply(*json);
+        if (!cells)
+            return;
+        const QString &word = cells->at(api::StatusColumn);
+        rows->insertRow(0, *cells, pictureForStatus(word));
+        const int index = api::statusIndex(word);
+        if (index >= 0)
+            StatusMenu()->setCurrentIndex(index);
+        row = 0;
+    } else {
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            if (rows->cell(r, api::IdColumn) == EditEntryId) {
+                row = r;
+                break;
+            }
+        }
+        // An entry that is not listed stays out of the list and its cache.
+        if (row < 0)
+            return;
+        const std::optional<QStringList> cells = api::entryRowFromReply(*json);
+        if (!cells)
+            return;
+        for (int column = api::TitleColumn; column < api::EntryColumnCount; ++column)
+            rows->setCell(row, column, cells->at(column));
+        const QString &word = cells->at(api::StatusColumn);
+        if (api::statusIndex(word) >= 0)
+            rows->setPicture(row, pictureForStatus(word));
+    }
+
+    // The list may hold rows that were never fetched (a first send); the new row must still
+    // open on a double-click.
+    if (!EntriesById)
+        EntriesById.emplace();
+    EntriesById->insert(EditEntryId, reply);
+    UpdateList();
+}
