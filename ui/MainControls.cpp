@@ -205,9 +205,11 @@ void Main::_CreateControls0() {
     m_ViewButton = make<QPushButton>("ViewButton", EditorPanel, {626, 98, 49, 42}, TR);
     m_ViewButton->setText(QStringLiteral("\U0001F453"));
     {
-        // A look of its own: a flat button showing only the glasses, in colour.
+        // A look of its own: a flat button showing only the glasses, in colour, large enough
+        // to read as glasses in the tall button.
         QFont font = m_ViewButton->font();
         font.setFamilies({QStringLiteral("Noto Color Emoji")});
+        font.setPixelSize(24);
         m_ViewButton->setFont(font);
         m_ViewButton->setFlat(true);
     }
