@@ -49,53 +49,56 @@ bool needsUnicodeEscape(char32_t c) {
            (c >= 0xFFF0 && c <= 0xFFFF);
 }
 
+// The escape of one character, or "" when it is written as it is.
+QString escapeOf(char32_t code) {
+    switch (code) {
+    case u'\\':
+        return QStringLiteral("\\\\");
+    case u'"':
+        return QStringLiteral("\\\"");
+    case 8:
+        return QStringLiteral("\\b");
+    case 12:
+        return QStringLiteral("\\f");
+    case 10:
+        return QStringLiteral("\\n");
+    case 13:
+        return QStringLiteral("\\r");
+    case 9:
+        return QStringLiteral("\\t");
+    case u'/':
+        return QStringLiteral("\\/");
+    default:
+        if (needsUnicodeEscape(code))
+            return u"\\u" + QString::number(uint(code), 16).rightJustified(4, u'0');
+        return QString();
+    }
+}
+
 void appendString(QString &out, const QString &text) {
     out += u'"';
+    const QChar *data = text.constData();
     const qsizetype n = text.size();
+    // Runs of characters that need no escape are copied whole: entry bodies are long and
+    // mostly plain, and a list of hundreds of them is written on every fetch.
+    qsizetype run = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        char32_t code = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
+        const char16_t c = data[i].unicode();
+        if (c >= 0x20 && c < 0x7F && c != u'\\' && c != u'"' && c != u'/')
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && data[i + 1].isLowSurrogate()) {
+            ++i;
             continue;
         }
-        if (c.isSurrogate()) {
-            // A lone surrogate has no UTF-8 form; the conversion makes it U+FFFD.
-            code = 0xFFFD;
-        }
-        switch (code) {
-        case u'\\':
-            out += u"\\\\";
-            break;
-        case u'"':
-            out += u"\\\"";
-            break;
-        case 8:
-            out += u"\\b";
-            break;
-        case 12:
-            out += u"\\f";
-            break;
-        case 10:
-            out += u"\\n";
-            break;
-        case 13:
-            out += u"\\r";
-            break;
-        case 9:
-            out += u"\\t";
-            break;
-        case u'/':
-            out += u"\\/";
-            break;
-        default:
-            if (needsUnicodeEscape(code))
-                out += u"\\u" + QString::number(uint(code), 16).rightJustified(4, u'0');
-            else
-                out += QChar(char16_t(code));
-        }
+        // A lone surrogate has no UTF-8 form; the conversion makes it U+FFFD.
+        const QString escape = escapeOf(QChar::isSurrogate(c) ? char32_t(0xFFFD) : char32_t(c));
+        if (escape.isEmpty())
+            continue;
+        out.append(data + run, i - run);
+        out += escape;
+        run = i + 1;
     }
+    out.append(data + run, n - run);
     out += u'"';
 }
 
