@@ -37,4 +37,13 @@ ReplyStatus replyStatus(const QJsonValue &reply) {
     return {ReplyStatus::ErrorReply, jsonText(object.value(QStringLiteral("code")))};
 }
 
+Reply readReply(const QString &text) {
+    if (text.isEmpty())
+        return {QJsonValue(), {ReplyStatus::Failure, QString()}};
+    const std::optional<QJsonValue> json = readJson(text);
+    if (!json)
+        return {QJsonValue(), {ReplyStatus::Failure, QString()}};
+    return {*json, replyStatus(*json)};
+}
+
 } // namespace api

@@ -26,4 +26,13 @@ struct ReplyStatus {
 
 ReplyStatus replyStatus(const QJsonValue &reply);
 
+// A request's reply read by the rules every request shares: an empty reply (no connection,
+// a time bound passed) and one that is not JSON (an HTML error page) are failures shown as the
+// plain message; a JSON reply then goes by replyStatus.
+struct Reply {
+    QJsonValue json;
+    ReplyStatus status;
+};
+Reply readReply(const QString &text);
+
 } // namespace api

@@ -90,13 +90,9 @@ bool Main::GetEntries(bool retry, bool mayUseCache) {
     const QString reply =
         api::runRequest(api::entryListCommandLine(token, APIField()->text(), VersionField()->text(),
                                                   BlogIDField()->text(), LimitField()->text()));
-    if (reply.isEmpty())
-        return fail(api::PlainFailureMessage);
-    const std::optional<QJsonValue> json = api::readJson(reply);
-    if (!json)
-        return fail(api::PlainFailureMessage);
-
-    const api::ReplyStatus status = api::replyStatus(*json);
+    const api::Reply parsed = api::readReply(reply);
+    const QJsonValue &json = parsed.json;
+    const api::ReplyStatus &status = parsed.status;
     if (status.kind == api::ReplyStatus::ErrorReply && !retry &&
         (status.code == u"401" || status.code == u"403")) {
         // An expired token is refused with 401, a withdrawn permission with 403; one fresh
@@ -107,7 +103,7 @@ bool Main::GetEntries(bool retry, bool mayUseCache) {
     if (!status.isSuccess())
         return fail(status.message());
 
-    const std::optional<QJsonValue> items = api::entryItems(*json);
+    const std::optional<QJsonValue> items = api::entryItems(json);
     if (!items || !fillEntriesList(*items))
         return fail(api::PlainFailureMessage);
     return true;

@@ -34,29 +34,24 @@ void Main::BlogPost(bool retry) {
         api::entryCommandLine(token, data, APIField()->text(), VersionField()->text(),
                               BlogIDField()->text(), EditEntryId));
 
-    // No reply or an error page means the entry did not arrive; staying silent would let the
-    // user believe it had.
-    const auto fail = [this](const QString &message) {
-        platform::Dialogs::current().message(this, message);
-    };
-    if (reply.isEmpty())
-        return fail(api::PlainFailureMessage);
-    const std::optional<QJsonValue> json = api::readJson(reply);
-    if (!json)
-        return fail(api::PlainFailureMessage);
-
-    const api::ReplyStatus status = api::replyStatus(*json);
+    const api::Reply parsed = api::readReply(reply);
+    const QJsonValue &json = parsed.json;
+    const api::ReplyStatus &status = parsed.status;
     if (status.kind == api::ReplyStatus::ErrorReply && !retry && status.code == u"401") {
         // The token expired: log in afresh once and let that attempt speak for the send.
         token.clear();
         BlogPost(true);
         return;
     }
-    if (!status.isSuccess())
-        return fail(status.message());
+    if (!status.isSuccess()) {
+        // No reply or an error page means the entry did not arrive: staying silent would let
+        // the user believe it had.
+        platform::Dialogs::current().message(this, status.message());
+        return;
+    }
 
     const auto member = [&json](const char *name) {
-        return api::memberText(*json, QString::fromLatin1(name));
+        return api::memberText(json, QString::fromLatin1(name));
     };
 
     if (const std::optional<QString> entryStatus = member("status")) {
@@ -75,7 +70,7 @@ void Main::BlogPost(bool retry) {
             return;
         // The entry exists on the server now: the next send of the Editor tab updates it.
         EditEntryId = *id;
-        const std::optional<QStringList> cells = api::entryRowFromReply(*json);
+        const std::optional<QStringList> cells = api::entryRowFromReply(json);
         if (!cells)
             return;
         const QString &word = cells->at(api::StatusColumn);
@@ -94,7 +89,7 @@ void Main::BlogPost(bool retry) {
         // An entry that is not listed stays out of the list and its cache.
         if (row < 0)
             return;
-        const std::optional<QStringList> cells = api::entryRowFromReply(*json);
+        const std::optional<QStringList> cells = api::entryRowFromReply(json);
         if (!cells)
             return;
         for (int column = api::TitleColumn; column < api::EntryColumnCount; ++column)
