@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "editor/HtmlTags.h"
 #include "support/AppTestMain.h"
+#include "support/ModalSheet.h"
 #include "support/PlatformDoubles.h"
 #include "support/TempHome.h"
 #include "ui/InsertDialog.h"
@@ -34,8 +35,7 @@ QString body(const Main &window) {
     return editor::plainText(*window.BodyArea()->document());
 }
 
-// Plays the user at the link sheet once PushButton5 has shown it. Should `act` leave the
-// sheet up, it is hidden after a while so the test fails instead of hanging.
+// Plays the user at the link sheet once PushButton5 has shown it.
 struct SheetSeen {
     bool shown = false;
     QString text;
@@ -44,21 +44,16 @@ struct SheetSeen {
 
 SheetSeen pressLinkButton(Main &window, const std::function<void(InsertDialog *)> &act) {
     SheetSeen seen;
-    QTimer::singleShot(0, &window, [&] {
-        InsertDialog *sheet = InsertDialog::instance(&window);
-        seen.shown = sheet->isVisible() && QApplication::activeModalWidget() == sheet;
-        seen.text = sheet->InputField()->text();
-        seen.buttonPressed = sheet->ButtonPressed;
-        act(sheet);
-    });
-    QTimer rescue;
-    rescue.setSingleShot(true);
-    QObject::connect(&rescue, &QTimer::timeout, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->hide();
-    });
-    rescue.start(10000);
-    QTest::mouseClick(window.PushButton5(), Qt::LeftButton);
+    whileSheetShown(
+        &window,
+        [&](QWidget *modal) {
+            InsertDialog *sheet = InsertDialog::instance(&window);
+            seen.shown = sheet->isVisible() && modal == sheet;
+            seen.text = sheet->InputField()->text();
+            seen.buttonPressed = sheet->ButtonPressed;
+            act(sheet);
+        },
+        [&] { QTest::mouseClick(window.PushButton5(), Qt::LeftButton); });
     return seen;
 }
 

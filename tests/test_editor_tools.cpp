@@ -1,4 +1,5 @@
 #include "editor/HtmlTags.h"
+#include "support/ModalSheet.h"
 #include "ui/InsertDialog.h"
 
 #include <QApplication>
@@ -35,8 +36,7 @@ QString applyTool(const QString &tool, const QString &address, const QString &s)
 }
 
 // What a user does while the sheet waits: `act` runs on the sheet once askLinkAddress shows
-// it. Should `act` fail to dismiss it, the sheet is hidden after a while so the test fails
-// instead of hanging.
+// it.
 struct SheetRun {
     std::optional<QString> answer;
     bool sawSheet = false;
@@ -44,20 +44,15 @@ struct SheetRun {
 
 SheetRun askWhile(QWidget *parent, const std::function<void(InsertDialog *)> &act) {
     SheetRun run;
-    QTimer::singleShot(0, parent, [&] {
-        auto *sheet = qobject_cast<InsertDialog *>(QApplication::activeModalWidget());
-        run.sawSheet = sheet && sheet->isVisible() && sheet->parentWidget() == parent;
-        if (sheet)
-            act(sheet);
-    });
-    QTimer rescue;
-    rescue.setSingleShot(true);
-    QObject::connect(&rescue, &QTimer::timeout, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->hide();
-    });
-    rescue.start(10000);
-    run.answer = askLinkAddress(parent);
+    whileSheetShown(
+        parent,
+        [&](QWidget *modal) {
+            auto *sheet = qobject_cast<InsertDialog *>(modal);
+            run.sawSheet = sheet && sheet->isVisible() && sheet->parentWidget() == parent;
+            if (sheet)
+                act(sheet);
+        },
+        [&] { run.answer = askLinkAddress(parent); });
     return run;
 }
 
