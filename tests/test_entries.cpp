@@ -226,60 +226,43 @@ private slots:
     }
 
     void reload_failures_data() {
-        QTest::addColumn<QString>("token"); // "valid", "stale" or "none"
-        QTest::addColumn<QString>("password");
-        QTest::addColumn<int>("fault"); // -1: none scripted
-        QTest::addColumn<int>("times");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<FailureSetup>("setup");
         QTest::addColumn<QStringList>("messages");
         const QString good = u"Nelson"_qs;
-        const QByteArray none;
-        auto row = [&](const char *name, const QString &token, const QString &password, int fault,
-                       int times, int code, const QByteArray &body, const QStringList &messages) {
-            QTest::newRow(name) << token << password << fault << times << code << body << messages;
+        auto row = [](const char *name, const FailureSetup &setup, const QStringList &messages) {
+            QTest::newRow(name) << setup << messages;
         };
         // The login's message, then the list's own.
-        row("login fails", u"none"_qs, u"wrong"_qs, -1, 0, 0, none, {kPlain, kPlain});
-        row("empty reply", u"valid"_qs, good, int(Fault::Empty), 1, 0, none, {kPlain});
-        row("HTML page", u"valid"_qs, good, int(Fault::Html), 1, 0, none, {kPlain});
-        row("not JSON", u"valid"_qs, good, int(Fault::Garbage), 1, 0, none, {kPlain});
-        row("error reply", u"valid"_qs, good, int(Fault::ErrorReply), 1, 500, none,
+        row("login fails", {u"none"_qs, u"wrong"_qs}, {kPlain, kPlain});
+        row("empty reply", {u"valid"_qs, good, int(Fault::Empty), 1}, {kPlain});
+        row("HTML page", {u"valid"_qs, good, int(Fault::Html), 1}, {kPlain});
+        row("not JSON", {u"valid"_qs, good, int(Fault::Garbage), 1}, {kPlain});
+        row("error reply", {u"valid"_qs, good, int(Fault::ErrorReply), 1, 500},
             {u"An error occurs.(500)"_qs});
-        row("403 on the retry too", u"valid"_qs, good, int(Fault::ErrorReply), 2, 403, none,
+        row("403 on the retry too", {u"valid"_qs, good, int(Fault::ErrorReply), 2, 403},
             {u"An error occurs.(403)"_qs});
-        row("401 on the retry too", u"valid"_qs, good, int(Fault::ErrorReply), 2, 401, none,
+        row("401 on the retry too", {u"valid"_qs, good, int(Fault::ErrorReply), 2, 401},
             {u"An error occurs.(401)"_qs});
-        row("the retry's login fails", u"stale"_qs, u"wrong"_qs, -1, 0, 0, none, {kPlain, kPlain});
-        row("error is a text", u"valid"_qs, good, int(Fault::Canned), 1, 200,
-            R"({"error":"denied","items":[]})", {kPlain});
-        row("no items", u"valid"_qs, good, int(Fault::Canned), 1, 200, R"({"totalResults":1})",
+        row("the retry's login fails", {u"stale"_qs, u"wrong"_qs}, {kPlain, kPlain});
+        row("error is a text",
+            {u"valid"_qs, good, int(Fault::Canned), 1, 200, R"({"error":"denied","items":[]})"},
             {kPlain});
-        row("items not an array", u"valid"_qs, good, int(Fault::Canned), 1, 200,
-            R"({"items":{"id":1}})", {kPlain});
-        row("entry lacks a member", u"valid"_qs, good, int(Fault::Canned), 1, 200,
-            R"({"items":[{"id":1,"updatable":true,"title":"t","date":"d","body":"b"}]})", {kPlain});
+        row("no items", {u"valid"_qs, good, int(Fault::Canned), 1, 200, R"({"totalResults":1})"},
+            {kPlain});
+        row("items not an array",
+            {u"valid"_qs, good, int(Fault::Canned), 1, 200, R"({"items":{"id":1}})"}, {kPlain});
+        row("entry lacks a member",
+            {u"valid"_qs, good, int(Fault::Canned), 1, 200,
+             R"({"items":[{"id":1,"updatable":true,"title":"t","date":"d","body":"b"}]})"},
+            {kPlain});
     }
     void reload_failures() {
-        QFETCH(QString, token);
-        QFETCH(QString, password);
-        QFETCH(int, fault);
-        QFETCH(int, times);
-        QFETCH(int, code);
-        QFETCH(QByteArray, body);
+        QFETCH(FailureSetup, setup);
         QFETCH(QStringList, messages);
         ServerWindow w;
         w.fillEarlierList();
         w.server.addEntry(entry(u"Would be listed"_qs, QString(), u"Draft"_qs));
-        w.main().PasswordField()->setText(password);
-        if (token != u"none")
-            w.useValidToken();
-        if (token == u"stale")
-            w.server.invalidateTokens();
-        if (fault == int(Fault::Canned))
-            w.server.replyNext(code, body, Endpoint::List);
-        else if (fault >= 0)
-            w.server.failNext(Fault(fault), times, code, Endpoint::List);
+        w.setUp(setup, Endpoint::List);
 
         w.main().ReloadButton_Action();
         QCOMPARE(w.dialogs.messages, messages);

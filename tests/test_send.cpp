@@ -229,53 +229,39 @@ private slots:
     }
 
     void failures_data() {
-        QTest::addColumn<QString>("token"); // "valid", "stale" or "none"
-        QTest::addColumn<QString>("password");
-        QTest::addColumn<int>("fault"); // -1: none scripted
-        QTest::addColumn<int>("times");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<FailureSetup>("setup");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("tokenAfter"); // "kept", "new" or "empty"
         QTest::addColumn<QString>("permalink");
         const QString good = u"Nelson"_qs;
         const QString before = u"http://before"_qs;
-        const QByteArray none;
-        auto row = [&](const char *name, const QString &token, const QString &password, int fault,
-                       int times, int code, const QByteArray &body, const QStringList &messages,
-                       const QString &tokenAfter, const QString &permalink) {
-            QTest::newRow(name) << token << password << fault << times << code << body << messages
-                                << tokenAfter << permalink;
+        auto row = [](const char *name, const FailureSetup &setup, const QStringList &messages,
+                      const QString &tokenAfter, const QString &permalink) {
+            QTest::newRow(name) << setup << messages << tokenAfter << permalink;
         };
-        row("login fails", u"none"_qs, u"wrong"_qs, -1, 0, 0, none, {kPlain}, u"empty"_qs, before);
-        row("empty reply", u"valid"_qs, good, int(Fault::Empty), 1, 0, none, {kPlain}, u"kept"_qs,
-            before);
-        row("HTML page", u"valid"_qs, good, int(Fault::Html), 1, 0, none, {kPlain}, u"kept"_qs,
-            before);
-        row("not JSON", u"valid"_qs, good, int(Fault::Garbage), 1, 0, none, {kPlain}, u"kept"_qs,
-            before);
-        row("error reply", u"valid"_qs, good, int(Fault::ErrorReply), 1, 500, none,
+        row("login fails", {u"none"_qs, u"wrong"_qs}, {kPlain}, u"empty"_qs, before);
+        row("empty reply", {u"valid"_qs, good, int(Fault::Empty), 1}, {kPlain}, u"kept"_qs, before);
+        row("HTML page", {u"valid"_qs, good, int(Fault::Html), 1}, {kPlain}, u"kept"_qs, before);
+        row("not JSON", {u"valid"_qs, good, int(Fault::Garbage), 1}, {kPlain}, u"kept"_qs, before);
+        row("error reply", {u"valid"_qs, good, int(Fault::ErrorReply), 1, 500},
             {u"An error occurs.(500)"_qs}, u"kept"_qs, before);
-        row("401 on the retry too", u"valid"_qs, good, int(Fault::ErrorReply), 2, 401, none,
+        row("401 on the retry too", {u"valid"_qs, good, int(Fault::ErrorReply), 2, 401},
             {u"An error occurs.(401)"_qs}, u"new"_qs, before);
-        row("the retry's login fails", u"stale"_qs, u"wrong"_qs, -1, 0, 0, none, {kPlain},
-            u"empty"_qs, before);
-        row("error is a text", u"valid"_qs, good, int(Fault::Canned), 1, 200,
-            R"({"error":"denied","id":7,"status":"Publish","permalink":"http:\/\/p"})", {kPlain},
-            u"kept"_qs, before);
-        row("error without a code", u"valid"_qs, good, int(Fault::Canned), 1, 500,
-            R"({"error":{"message":"x"}})", {kPlain}, u"kept"_qs, before);
-        row("success without an id", u"valid"_qs, good, int(Fault::Canned), 1, 200,
-            R"({"status":"Publish","permalink":"http:\/\/p\/1"})", {}, u"kept"_qs,
-            u"http://p/1"_qs);
+        row("the retry's login fails", {u"stale"_qs, u"wrong"_qs}, {kPlain}, u"empty"_qs, before);
+        row("error is a text",
+            {u"valid"_qs, good, int(Fault::Canned), 1, 200,
+             R"({"error":"denied","id":7,"status":"Publish","permalink":"http:\/\/p"})"},
+            {kPlain}, u"kept"_qs, before);
+        row("error without a code",
+            {u"valid"_qs, good, int(Fault::Canned), 1, 500, R"({"error":{"message":"x"}})"},
+            {kPlain}, u"kept"_qs, before);
+        row("success without an id",
+            {u"valid"_qs, good, int(Fault::Canned), 1, 200,
+             R"({"status":"Publish","permalink":"http:\/\/p\/1"})"},
+            {}, u"kept"_qs, u"http://p/1"_qs);
     }
     void failures() {
-        QFETCH(QString, token);
-        QFETCH(QString, password);
-        QFETCH(int, fault);
-        QFETCH(int, times);
-        QFETCH(int, code);
-        QFETCH(QByteArray, body);
+        QFETCH(FailureSetup, setup);
         QFETCH(QStringList, messages);
         QFETCH(QString, tokenAfter);
         QFETCH(QString, permalink);
@@ -284,16 +270,8 @@ private slots:
         w.fillEarlierList();
         m.Permalink = u"http://before"_qs;
         m.ViewButton()->setEnabled(false);
-        m.PasswordField()->setText(password);
-        if (token != u"none")
-            w.useValidToken();
-        if (token == u"stale")
-            w.server.invalidateTokens();
+        w.setUp(setup, Endpoint::Create);
         const QString start = App::instance()->AccessToken;
-        if (fault == int(Fault::Canned))
-            w.server.replyNext(code, body, Endpoint::Create);
-        else if (fault >= 0)
-            w.server.failNext(Fault(fault), times, code, Endpoint::Create);
         typeEntry(m, u"T"_qs, u"B"_qs, 1);
 
         m.BlogPost(false);

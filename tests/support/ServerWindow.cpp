@@ -47,6 +47,18 @@ void ServerWindow::useValidToken() {
     App::instance()->AccessToken = server.issueToken();
 }
 
+void ServerWindow::setUp(const FailureSetup &setup, TestServer::Endpoint endpoint) {
+    window->PasswordField()->setText(setup.password);
+    if (setup.token != u"none")
+        useValidToken();
+    if (setup.token == u"stale")
+        server.invalidateTokens();
+    if (setup.fault == int(TestServer::Fault::Canned))
+        server.replyNext(setup.code, setup.body, endpoint);
+    else if (setup.fault >= 0)
+        server.failNext(TestServer::Fault(setup.fault), setup.times, setup.code, endpoint);
+}
+
 void ServerWindow::fillEarlierList() {
     window->CurrentSetting = QStringLiteral("Blog");
     window->EntriesRows()->appendRow(earlierRow(), draft());

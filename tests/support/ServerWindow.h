@@ -4,13 +4,39 @@
 #include "support/TempHome.h"
 #include "support/TestServer.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QStringList>
 
 #include <memory>
 
 class Main;
+
+// How a failure case sets the scene: the token the window holds ("valid", "stale" for one the
+// server has since refused, or "none"), the password typed on the Settings tab, and what the
+// server answers: `fault` (a TestServer::Fault, or -1 for none) `times` times with `code`, or
+// for Canned exactly `code` and `body`.
+struct FailureSetup {
+    FailureSetup() = default;
+    FailureSetup(const QString &token, const QString &password, int fault = -1, int times = 0,
+                 int code = 0, const QByteArray &body = QByteArray())
+        : token(token)
+        , password(password)
+        , fault(fault)
+        , times(times)
+        , code(code)
+        , body(body) {}
+
+    QString token;
+    QString password;
+    int fault = -1;
+    int times = 0;
+    int code = 0;
+    QByteArray body;
+};
+Q_DECLARE_METATYPE(FailureSetup)
 
 // A window whose Settings fields point at a test server (site "1", API "v4", the server's
 // user), with message boxes and the browser stood in for and the user's files in a temporary
@@ -30,6 +56,8 @@ struct ServerWindow {
     static QByteArray fileContent(const QString &path);
     // Logs in without the window, as an earlier run of the window would have.
     void useValidToken();
+    // Sets the scene of a failure case for requests to `endpoint`.
+    void setUp(const FailureSetup &setup, TestServer::Endpoint endpoint);
     // What an earlier fetch left for profile "Blog": one row (earlierRow()), its JSON text in
     // EntriesById (earlierEntries()), and the cache file holding "earlier".
     void fillEarlierList();
