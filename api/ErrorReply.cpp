@@ -38,7 +38,8 @@ ReplyStatus replyStatus(const QJsonValue &reply) {
 }
 
 Reply readReply(const QString &text) {
-    if (text.isEmpty())
+    // A reply of white space alone carries nothing from the server either.
+    if (text.trimmed().isEmpty())
         return {QJsonValue(), {ReplyStatus::Failure, QString()}};
     const std::optional<QJsonValue> json = readJson(text);
     if (!json)

@@ -26,9 +26,9 @@ struct ReplyStatus {
 
 ReplyStatus replyStatus(const QJsonValue &reply);
 
-// A request's reply read by the rules every request shares: an empty reply (no connection,
-// a time bound passed) and one that is not JSON (an HTML error page) are failures shown as the
-// plain message; a JSON reply then goes by replyStatus.
+// A request's reply read by the rules every request shares: an empty or blank reply (no
+// connection, a time bound passed) and one that is not JSON (an HTML error page) are failures shown
+// as the plain message; a JSON reply then goes by replyStatus.
 struct Reply {
     QJsonValue json;
     ReplyStatus status;

@@ -20,6 +20,8 @@ namespace {
 std::mutex limitsMutex;
 RequestLimits currentLimits;
 std::atomic<int> waitingRequests{0};
+// Raised by abortRequests(); a transfer that began before the raise ends.
+std::atomic<unsigned> abortGeneration{0};
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -42,6 +44,10 @@ QByteArray formBody(const CurlRequest &request) {
         body += name.toUtf8() + '=' + QUrl::toPercentEncoding(value);
     }
     return body;
+}
+
+int abortIfAsked(void *startGeneration, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return abortGeneration.load() != *static_cast<const unsigned *>(startGeneration) ? 1 : 0;
 }
 
 struct SlistDeleter {
@@ -67,12 +73,17 @@ bool requestInProgress() {
     return waitingRequests.load() > 0;
 }
 
+void abortRequests() {
+    ++abortGeneration;
+}
+
 QByteArray performRequest(const CurlRequest &request) {
     initCurlOnce();
     const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy)
         return QByteArray();
     CURL *h = easy.get();
+    unsigned startGeneration = abortGeneration.load();
     const RequestLimits limits = requestLimits();
     const QByteArray url = request.url.toUtf8();
     const QByteArray userAgent =
@@ -100,6 +111,10 @@ QByteArray performRequest(const CurlRequest &request) {
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    // libcurl asks this at least once a second, also while a server sends nothing.
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abortIfAsked);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &startGeneration);
     if (!request.fields.isEmpty()) {
         const QByteArray form = formBody(request);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(form.size()));

@@ -35,4 +35,8 @@ QByteArray performRequest(const CurlRequest &request);
 // inside another one.
 bool requestInProgress();
 
+// Drops every transfer under way at once (each gives ""), as when the window closes while a
+// request waits: the run is ending and nobody waits for the reply.
+void abortRequests();
+
 } // namespace api

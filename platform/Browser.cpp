@@ -8,8 +8,8 @@ namespace platform {
 namespace {
 
 class RealBrowser final : public Browser {
-public:
-    void openUrl(const QString &url) override {
+protected:
+    void openWebPage(const QString &url) override {
         QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
     }
 };
@@ -20,6 +20,14 @@ Browser *&installed() {
 }
 
 } // namespace
+
+void Browser::openUrl(const QString &url) {
+    const QUrl parsed(url, QUrl::TolerantMode);
+    const QString scheme = parsed.scheme().toLower();
+    if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return;
+    openWebPage(url);
+}
 
 Browser &Browser::current() {
     static RealBrowser real;

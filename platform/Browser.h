@@ -4,15 +4,22 @@
 
 namespace platform {
 
-// Opens URLs in the user's default browser. Tests install a double that records them.
+// Opens web pages in the user's default browser. Tests install a double that records them.
 class Browser {
 public:
     virtual ~Browser() = default;
-    virtual void openUrl(const QString &url) = 0;
+
+    // Opens `url` when it is an http or https address. The addresses come from the server, and
+    // anything else (a file, a program's own scheme) is not a page to show, so it is ignored.
+    void openUrl(const QString &url);
 
     static Browser &current();
     // Installs `browser` (not owned); nullptr restores the real one.
     static void install(Browser *browser);
+
+protected:
+    // `url` is an http or https address.
+    virtual void openWebPage(const QString &url) = 0;
 };
 
 } // namespace platform

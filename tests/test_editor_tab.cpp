@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -152,6 +153,23 @@ private slots:
         QCOMPARE(body(window), QStringLiteral("<strong>word</strong><h2></h2>"));
     }
 
+    // A wheel turned over a popup while scrolling changes nothing: no heading is inserted and
+    // the status to send stays.
+    void popups_ignoreTheWheel() {
+        Main &w = *m_window;
+        w.BodyArea()->setPlainText(u"text"_qs);
+        w.StatusMenu()->setCurrentIndex(1);
+        for (QComboBox *popup : {w.PopupMenu1(), w.StatusMenu()}) {
+            const QPointF at(popup->width() / 2.0, popup->height() / 2.0);
+            QWheelEvent wheel(at, popup->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(popup, &wheel);
+        }
+        QCOMPARE(w.PopupMenu1()->currentIndex(), 0);
+        QCOMPARE(w.StatusMenu()->currentIndex(), 1);
+        QCOMPARE(body(w), u"text"_qs);
+    }
+
     void bodyArea_linesAre18Apart() {
         QPlainTextEdit *area = m_window->BodyArea();
         const QString longLine = QStringLiteral("wrapped words ").repeated(20);
@@ -273,6 +291,12 @@ private slots:
         const QString page = QStringLiteral("http://blog.example/2024/01/an-entry.html?x=1&y=%41");
         QTest::newRow("permalink") << page << QStringList{page};
         QTest::newRow("no permalink") << QString() << QStringList();
+        // The permalink comes from the server: only a web page is opened.
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QStringList();
+        QTest::newRow("program scheme") << QStringLiteral("ssh://host/") << QStringList();
+        QTest::newRow("no host") << QStringLiteral("http:relative") << QStringList();
+        QTest::newRow("https") << QStringLiteral("https://blog.example/p")
+                               << QStringList{QStringLiteral("https://blog.example/p")};
     }
 
     void viewButton_opensPermalink() {

@@ -1,4 +1,5 @@
 #include "api/Json.h"
+#include "api/RequestRunner.h"
 #include "api/TextFiles.h"
 #include "app/App.h"
 #include "editor/HtmlTags.h"
@@ -11,16 +12,20 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 using Fault = TestServer::Fault;
@@ -341,6 +346,80 @@ private slots:
         QCOMPARE(m.CurrentStatus, status);
         QCOMPARE(m.PostButton()->text(), u"Update"_qs);
         QCOMPARE(w.dialogs.messages, QStringList());
+    }
+
+    void fill_listsEveryRowAndTheLaterEntryWinsItsId() {
+        ServerWindow w;
+        Main &m = w.main();
+        const QJsonArray items = QJsonDocument::fromJson(R"([
+            {"id":"5","title":"first","date":"d1","body":"b1","permalink":"p1",
+             "status":"Draft","updatable":"true"},
+            {"id":"5","title":"second","date":"d2","body":"b2","permalink":"p2",
+             "status":"Publish","updatable":"true"}])")
+                                     .array();
+        m.SetEntriesList(items);
+        QCOMPARE(w.rows().size(), 2);
+        QCOMPARE(w.rows().at(0).at(1), u"first"_qs);
+        QCOMPARE(w.rows().at(1).at(1), u"second"_qs);
+        QCOMPARE(m.EntriesById->size(), 1);
+        QCOMPARE(api::memberText(*api::readJson(m.EntriesById->value(u"5"_qs)), u"title"_qs),
+                 u"second"_qs);
+    }
+
+    // The busy bar shows while the list is fetched, and goes again after.
+    void reload_showsTheBusyBarWhileItWaits() {
+        ServerWindow w;
+        w.useValidToken();
+        w.server.addEntry(entry(u"One"_qs, QString()));
+        w.server.stallNext(std::chrono::milliseconds(400), Endpoint::List);
+        bool shownWhileWaiting = false;
+        QTimer::singleShot(100, &w.main(),
+                           [&] { shownWhileWaiting = !w.main().GetProgress()->isHidden(); });
+        w.main().ReloadButton_Action();
+        QVERIFY(shownWhileWaiting);
+        QVERIFY(w.main().GetProgress()->isHidden());
+        QCOMPARE(w.rows().size(), 1);
+    }
+
+    // Closing the window while a handler waits for its request ends the run without
+    // destroying the window under the handler, and without waiting for the server.
+    void closingWhileARequestWaits_endsTheRunAfterTheHandler() {
+        TempHome home;
+        TestServer server;
+        FakeDialogs dialogs;
+        // Bounded, so a transfer that is not dropped at the close fails the test in seconds.
+        const api::RequestLimits limits = api::requestLimits();
+        api::setRequestLimits({std::chrono::milliseconds(5000), std::chrono::milliseconds(5000)});
+        App::instance()->AccessToken = server.issueToken();
+        server.stallNext(std::chrono::milliseconds::zero(), Endpoint::List);
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QPointer<Main> window = Main::instance();
+        window->APIField()->setText(server.apiUrl());
+        window->VersionField()->setText(u"v4"_qs);
+        window->BlogIDField()->setText(u"1"_qs);
+
+        bool handlerReturned = false;
+        bool windowOutlivedHandler = false;
+        QTimer::singleShot(0, window, [&] {
+            QTimer::singleShot(300, window, [window] { window->close(); });
+            window->ReloadButton_Action();
+            handlerReturned = true;
+            windowOutlivedHandler = !window.isNull();
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        watchdog.start(20000);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(QCoreApplication::exec(), 0);
+        api::setRequestLimits(limits);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(handlerReturned);
+        QVERIFY(windowOutlivedHandler);
+        delete window.data();
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        App::instance()->AccessToken.clear();
     }
 
     void doubleClick_withNoSelectionDoesNothing() {

@@ -16,8 +16,10 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 using Fault = TestServer::Fault;
@@ -184,6 +186,21 @@ private slots:
 
     // What the user typed is what the server stores, through every layer of escaping and the
     // form encoding, and what the list then shows.
+    // "Send" shows the busy bar while the entry travels, and hides it again.
+    void sendButton_showsTheBusyBarWhileItWaits() {
+        ServerWindow w;
+        Main &m = w.main();
+        w.useValidToken();
+        w.server.stallNext(std::chrono::milliseconds(400), Endpoint::Create);
+        typeEntry(m, u"T"_qs, u"B"_qs, 1);
+        bool shownWhileWaiting = false;
+        QTimer::singleShot(100, &m, [&] { shownWhileWaiting = !m.PostProgress()->isHidden(); });
+        QTest::mouseClick(m.PostButton(), Qt::LeftButton);
+        QVERIFY(shownWhileWaiting);
+        QVERIFY(m.PostProgress()->isHidden());
+        QCOMPARE(w.server.entries().size(), 1);
+    }
+
     void typedText_reachesTheServerAsTyped_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
@@ -255,6 +272,8 @@ private slots:
         row("error without a code",
             {u"valid"_qs, good, int(Fault::Canned), 1, 500, R"({"error":{"message":"x"}})"},
             {kPlain}, u"kept"_qs, before);
+        row("blank reply", {u"valid"_qs, good, int(Fault::Canned), 1, 200, " \r\n"}, {kPlain},
+            u"kept"_qs, before);
         row("success without an id",
             {u"valid"_qs, good, int(Fault::Canned), 1, 200,
              R"({"status":"Publish","permalink":"http:\/\/p\/1"})"},

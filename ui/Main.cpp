@@ -1,7 +1,9 @@
 #include "ui/Main.h"
 
+#include "api/RequestRunner.h"
 #include "app/MainMenuBar.h"
 #include "ui/Anchoring.h"
+#include "ui/WheelBlocker.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -40,6 +42,7 @@ void Main::Layout() {
     m_content->setMinimumSize(kMinimumSize);
     m_content->setMaximumSize(kMaximumSize);
     m_anchoring = new Anchoring(m_content, kDesignSize);
+    m_noWheel = new WheelBlocker(this);
 
     setWindowTitle(QStringLiteral("Tessaline"));
     resizeContent(kDesignSize);
@@ -98,6 +101,13 @@ void Main::closeEvent(QCloseEvent *event) {
     Event_Close();
     // Closing the window always ends the run, whatever the close handling did.
     quitApplication();
+    if (api::requestInProgress()) {
+        // A handler further down the stack still waits for its request: the window must
+        // outlive it, so it is not destroyed here but when the run has ended. The transfer is
+        // dropped, since nobody will read its reply.
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        api::abortRequests();
+    }
     event->accept();
 }
 

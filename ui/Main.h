@@ -25,6 +25,7 @@ class QTabWidget;
 class QTimer;
 class QTreeView;
 class SpellHighlighter;
+class WheelBlocker;
 
 // The application's one window. It owns the state of the whole run, its controls, and the
 // handlers of the controls' events.
@@ -199,6 +200,7 @@ private:
 
     QWidget *m_content = nullptr;
     Anchoring *m_anchoring = nullptr;
+    WheelBlocker *m_noWheel = nullptr;
     EntriesModel *m_EntriesRows = nullptr;
     SpellHighlighter *m_spelling = nullptr;
     QList<QObject *> m_created;

@@ -8,6 +8,7 @@
 #include "ui/GridLineDelegate.h"
 #include "ui/LineHeightLayout.h"
 #include "ui/SpellHighlighter.h"
+#include "ui/WheelBlocker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,9 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
+
+#include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -62,6 +66,15 @@ Control *Main::make(const char *name, int panel, const QRect &designRect, Qt::Ed
     QWidget *parent = panel == kOnWindow ? m_content : m_MainTab->widget(panel);
     auto *control = new Control(parent);
     control->setObjectName(QLatin1String(name));
+    if constexpr (std::is_same_v<Control, QLineEdit>) {
+        // No length limit: a long title opened from the list must go back whole.
+        control->setMaxLength(std::numeric_limits<int>::max());
+    }
+    if constexpr (std::is_same_v<Control, QComboBox>) {
+        // A popup changes only when the user picks an item: a wheel turned while scrolling
+        // past the heading popup would insert tags, past the status menu change the status.
+        control->installEventFilter(m_noWheel);
+    }
     m_anchoring->anchor(control, designRect, edges);
     m_created.append(control);
     return control;

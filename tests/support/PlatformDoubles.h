@@ -38,6 +38,8 @@ class FakeBrowser final : public platform::Browser {
 public:
     FakeBrowser() { install(this); }
     ~FakeBrowser() override { install(nullptr); }
-    void openUrl(const QString &url) override { opened << url; }
     QStringList opened;
+
+protected:
+    void openWebPage(const QString &url) override { opened << url; }
 };
