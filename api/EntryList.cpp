@@ -69,10 +69,14 @@ QString entriesCacheText(const QList<QStringList> &rows) {
     return writeJson(cache);
 }
 
+QString entriesCacheFolder(const QString &preferencesFolder) {
+    return preferencesFolder + QStringLiteral("/cache");
+}
+
 QString entriesCachePath(const QString &preferencesFolder, const QString &profile) {
     if (!isUsableFileName(profile))
         return QString();
-    return preferencesFolder + QStringLiteral("/cache/") + profile;
+    return entriesCacheFolder(preferencesFolder) + u'/' + profile;
 }
 
 } // namespace api

@@ -36,6 +36,9 @@ std::optional<ListedEntries> listedEntries(const QJsonValue &items);
 // The cache file's text for these rows, top to bottom.
 QString entriesCacheText(const QList<QStringList> &rows);
 
+// "<preferences>/cache", the folder of the profiles' cache files.
+QString entriesCacheFolder(const QString &preferencesFolder);
+
 // "<preferences>/cache/<profile>"; "" when the profile name cannot be a file name.
 QString entriesCachePath(const QString &preferencesFolder, const QString &profile);
 

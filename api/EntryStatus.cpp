@@ -1,23 +1,19 @@
 #include "api/EntryStatus.h"
 
-#include <array>
-
 namespace api {
 
-namespace {
-const std::array<QString, 3> kWords = {QStringLiteral("Draft"), QStringLiteral("Publish"),
-                                       QStringLiteral("Future")};
+const QStringList &statusWords() {
+    static const QStringList words = {QStringLiteral("Draft"), QStringLiteral("Publish"),
+                                      QStringLiteral("Future")};
+    return words;
 }
 
 QString statusWord(int index) {
-    return index >= 0 && index < int(kWords.size()) ? kWords[size_t(index)] : QString();
+    return statusWords().value(index);
 }
 
 int statusIndex(const QString &word) {
-    for (size_t i = 0; i < kWords.size(); ++i)
-        if (kWords[i] == word)
-            return int(i);
-    return -1;
+    return int(statusWords().indexOf(word));
 }
 
 } // namespace api

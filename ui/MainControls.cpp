@@ -2,6 +2,8 @@
 // events are bound, so that no design value runs a handler.
 #include "ui/Main.h"
 
+#include "api/EntryStatus.h"
+
 #include "ui/Anchoring.h"
 #include "ui/DisabledFade.h"
 #include "ui/EntriesModel.h"
@@ -51,12 +53,6 @@ void setUpBusyBar(QProgressBar *bar) {
     bar->setValue(0);
     bar->setTextVisible(false);
     bar->hide();
-}
-
-const QStringList &statusWords() {
-    static const QStringList words = {QStringLiteral("Draft"), QStringLiteral("Publish"),
-                                      QStringLiteral("Future")};
-    return words;
 }
 
 } // namespace
@@ -260,7 +256,7 @@ void Main::_CreateControls1() {
     connect(m_ReloadButton, &QPushButton::clicked, this, &Main::ReloadButton_Action);
 
     m_StatusMenu = make<QComboBox>("StatusMenu", EditorPanel, {552, 110, 80, 20}, TR);
-    m_StatusMenu->addItems(statusWords());
+    m_StatusMenu->addItems(api::statusWords());
     m_StatusMenu->setCurrentIndex(1);
 
     m_ExtensionField =
@@ -295,7 +291,7 @@ void Main::_CreateControls1() {
 
     m_EditorStatusMenu =
         make<QComboBox>("EditorStatusMenu", ExternalEditorPanel, {154, 167, 80, 20}, LT);
-    m_EditorStatusMenu->addItems(statusWords());
+    m_EditorStatusMenu->addItems(api::statusWords());
     m_EditorStatusMenu->setCurrentIndex(0);
 
     m_ExternalStatusLabel =

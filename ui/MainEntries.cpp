@@ -27,14 +27,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString cacheFolder(const QString &preferences) {
-    return preferences + QStringLiteral("/cache");
-}
-
-} // namespace
-
 bool Main::fillEntriesList(const QJsonValue &items) {
     // Everything is read before the list is touched, so a damaged reply or file leaves the
     // list and EntriesById as they were.
@@ -68,7 +60,7 @@ bool Main::GetEntries(bool retry, bool mayUseCache) {
         const QString preferences = platform::preferencesFolder();
         platform::ensurePrivateFolder(preferences);
         const QString path = api::entriesCachePath(preferences, CurrentSetting);
-        if (!path.isEmpty() && QFileInfo(cacheFolder(preferences)).isDir() &&
+        if (!path.isEmpty() && QFileInfo(api::entriesCacheFolder(preferences)).isDir() &&
             QFileInfo::exists(path)) {
             const std::optional<QString> text = api::readTextFile(path);
             const std::optional<QJsonValue> cache = text ? api::readJson(*text) : std::nullopt;
@@ -119,7 +111,7 @@ void Main::UpdateList() {
     if (path.isEmpty())
         return;
     if (!platform::ensurePrivateFolder(preferences) ||
-        !platform::ensurePrivateFolder(cacheFolder(preferences)))
+        !platform::ensurePrivateFolder(api::entriesCacheFolder(preferences)))
         return;
     QList<QStringList> rows;
     rows.reserve(model->rowCount());

@@ -1,5 +1,6 @@
 #include "ui/StatusPictures.h"
 
+#include "api/EntryStatus.h"
 #include "platform/Folders.h"
 
 #include <QtCore/qapplicationstatic.h>
@@ -42,13 +43,16 @@ QPixmap future() {
 }
 
 QPixmap pictureForStatus(const QString &status) {
-    if (status == u"Publish")
-        return success();
-    if (status == u"Draft")
+    switch (api::statusIndex(status)) {
+    case 0:
         return draft();
-    if (status == u"Future")
+    case 1:
+        return success();
+    case 2:
         return future();
-    return QPixmap();
+    default:
+        return QPixmap();
+    }
 }
 
 void resetStatusPicturesForTesting() {
