@@ -197,6 +197,8 @@ private:
     // Fills the entries list from the "items" of a list reply or a cache file; false, with
     // nothing changed, when they cannot be listed.
     bool fillEntriesList(const QJsonValue &items);
+    // "Get List" (the cache file may serve) and "Reload" (always the server).
+    void fetchEntriesList(bool mayUseCache);
 
     QWidget *m_content = nullptr;
     Anchoring *m_anchoring = nullptr;

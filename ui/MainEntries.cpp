@@ -125,20 +125,21 @@ void Main::UpdateList() {
     api::writeTextFile(path, api::entriesCacheText(rows));
 }
 
-void Main::GetButton_Action() {
+void Main::fetchEntriesList(bool mayUseCache) {
     GetProgress()->show();
-    const bool fromServer = GetEntries(false, true);
+    const bool fromServer = GetEntries(false, mayUseCache);
     GetProgress()->hide();
+    // A list read from the cache file has nothing new to write back.
     if (fromServer)
         UpdateList();
 }
 
+void Main::GetButton_Action() {
+    fetchEntriesList(true);
+}
+
 void Main::ReloadButton_Action() {
-    GetProgress()->show();
-    const bool fromServer = GetEntries(false, false);
-    GetProgress()->hide();
-    if (fromServer)
-        UpdateList();
+    fetchEntriesList(false);
 }
 
 void Main::EntriesList_DoubleClick() {
