@@ -1,19 +1,129 @@
 #include "api/EntryList.h"
 
 #include "api/Json.h"
+#include "api/JsonDom.h"
 #include "api/TextFiles.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
+
+#include <array>
 
 namespace api {
 
 namespace {
+
 // The members of an entry in the order the row's columns hold them.
-const QStringList kRowMembers = {QStringLiteral("id"),        QStringLiteral("title"),
-                                 QStringLiteral("date"),      QStringLiteral("body"),
-                                 QStringLiteral("permalink"), QStringLiteral("status")};
+constexpr std::array<std::string_view, EntryColumnCount> kRowMembers = {
+    "id", "title", "date", "body", "permalink", "status"};
+
+// Lists the array `items` of a read text; `slices` are the items' own texts in that text,
+// when they could be found.
+std::optional<ListedEntries> listed(simdjson::dom::element items,
+                                    const std::optional<QList<QByteArrayView>> &slices) {
+    simdjson::dom::array array;
+    if (items.get_array().get(array))
+        return std::nullopt;
+    const bool sliced = slices && slices->size() == qsizetype(array.size());
+    ListedEntries listed;
+    listed.rows.reserve(qsizetype(array.size()));
+    listed.jsonById.reserve(qsizetype(array.size()));
+    qsizetype index = 0;
+    for (const simdjson::dom::element item : array) {
+        const qsizetype at = index++;
+        if (!item.is_object())
+            return std::nullopt;
+        const std::optional<simdjson::dom::element> updatable = jsonMember(item, "updatable");
+        if (!updatable)
+            return std::nullopt;
+        if (jsonTextUtf8(*updatable) != "true")
+            continue;
+        std::array<simdjson::dom::element, EntryColumnCount> cells;
+        for (int column = 0; column < EntryColumnCount; ++column) {
+            const std::optional<simdjson::dom::element> cell =
+                jsonMember(item, kRowMembers[column]);
+            if (!cell)
+                return std::nullopt;
+            cells[column] = *cell;
+        }
+        EntryRow row;
+        row.id = jsonText(cells[IdColumn]);
+        row.title = jsonText(cells[TitleColumn]);
+        row.date = jsonText(cells[DateColumn]);
+        row.body = jsonTextUtf8(cells[BodyColumn]);
+        row.permalink = jsonTextUtf8(cells[PermalinkColumn]);
+        row.status = jsonText(cells[StatusColumn]);
+        // The entry's own text, as the server or the file gave it, rather than written again.
+        listed.jsonById.insert(row.id, sliced ? slices->at(at).toByteArray()
+                                              : writeJsonUtf8(toJsonValue(item)));
+        listed.rows.append(std::move(row));
+    }
+    return listed;
+}
+
+std::optional<ListedEntries> listedItems(const JsonDom &dom) {
+    const std::optional<simdjson::dom::element> items = jsonMember(dom.root(), "items");
+    if (!items)
+        return std::nullopt;
+    return listed(*items, memberArrayElements(dom.text(), "items"));
+}
+
 } // namespace
+
+EntryRow::EntryRow(const QStringList &cells) {
+    for (int column = 0; column < EntryColumnCount; ++column)
+        setCell(column, cells.value(column));
+}
+
+QString EntryRow::cell(int column) const {
+    switch (column) {
+    case IdColumn:
+        return id;
+    case TitleColumn:
+        return title;
+    case DateColumn:
+        return date;
+    case BodyColumn:
+        return QString::fromUtf8(body);
+    case PermalinkColumn:
+        return QString::fromUtf8(permalink);
+    case StatusColumn:
+        return status;
+    default:
+        return QString();
+    }
+}
+
+void EntryRow::setCell(int column, const QString &text) {
+    switch (column) {
+    case IdColumn:
+        id = text;
+        break;
+    case TitleColumn:
+        title = text;
+        break;
+    case DateColumn:
+        date = text;
+        break;
+    case BodyColumn:
+        body = text.toUtf8();
+        break;
+    case PermalinkColumn:
+        permalink = text.toUtf8();
+        break;
+    case StatusColumn:
+        status = text;
+        break;
+    default:
+        break;
+    }
+}
+
+QStringList EntryRow::cells() const {
+    QStringList all;
+    for (int column = 0; column < EntryColumnCount; ++column)
+        all << cell(column);
+    return all;
+}
 
 QString entryListCommandLine(const QString &token, const QString &apiUrl, const QString &version,
                              const QString &blogId, const QString &limit) {
@@ -22,51 +132,69 @@ QString entryListCommandLine(const QString &token, const QString &apiUrl, const 
            u"\\&fields=title,updatable,id,status,date,body,permalink";
 }
 
-std::optional<QJsonValue> entryItems(const QJsonValue &reply) {
-    const QJsonValue items = reply.toObject().value(QStringLiteral("items"));
-    if (!items.isArray())
+EntryListReply readEntryListReply(const QByteArray &reply) {
+    const ReplyStatus failure{ReplyStatus::Failure, QString()};
+    // A reply of white space alone carries nothing from the server either.
+    if (QByteArrayView(reply).trimmed().isEmpty())
+        return {failure, std::nullopt};
+    const std::optional<JsonDom> dom = JsonDom::read(reply);
+    if (!dom)
+        return {failure, std::nullopt};
+    const std::optional<simdjson::dom::element> error =
+        dom->root().is_object() ? jsonMember(dom->root(), "error") : std::nullopt;
+    const ReplyStatus status =
+        replyStatusOfError(error ? toJsonValue(*error) : QJsonValue(QJsonValue::Undefined));
+    if (!status.isSuccess())
+        return {status, std::nullopt};
+    return {status, listedItems(*dom)};
+}
+
+std::optional<ListedEntries> readEntriesCache(const QByteArray &file) {
+    const std::optional<JsonDom> dom = JsonDom::read(file);
+    if (!dom)
         return std::nullopt;
-    return items;
+    return listedItems(*dom);
 }
 
 std::optional<ListedEntries> listedEntries(const QJsonValue &items) {
-    if (!items.isArray())
-        return std::nullopt;
-    ListedEntries listed;
-    for (const QJsonValue &item : items.toArray()) {
-        if (!item.isObject())
-            return std::nullopt;
-        const std::optional<QString> updatable = memberText(item, QStringLiteral("updatable"));
-        if (!updatable)
-            return std::nullopt;
-        if (*updatable != u"true")
-            continue;
-        QStringList cells;
-        for (const QString &member : kRowMembers) {
-            const std::optional<QString> text = memberText(item, member);
-            if (!text)
-                return std::nullopt;
-            cells << *text;
-        }
-        listed.jsonById.insert(cells.at(IdColumn), writeJson(item));
-        listed.rows << cells;
-    }
-    return listed;
+    return readEntriesCache(writeJsonUtf8(QJsonObject{{QStringLiteral("items"), items}}));
 }
 
-QString entriesCacheText(const QList<QStringList> &rows) {
-    QJsonArray items;
-    for (const QStringList &cells : rows) {
-        QJsonObject item;
-        for (int column = 0; column < EntryColumnCount; ++column)
-            item.insert(kRowMembers.at(column), cells.value(column));
-        item.insert(QStringLiteral("updatable"), QStringLiteral("true"));
-        items.append(item);
+QByteArray entriesCacheText(const QList<EntryRow> &rows) {
+    qsizetype estimate = 64;
+    for (const EntryRow &row : rows)
+        estimate += 128 + row.title.size() * 3 + row.body.size() + row.permalink.size() +
+                    row.body.size() / 8;
+    QByteArray out;
+    out.reserve(estimate);
+    out += "{\"totalResults\":";
+    appendJsonString(out, QByteArrayView(QByteArray::number(rows.size())));
+    out += ",\"items\":[";
+    const auto member = [&out](const char *name, const auto &text, bool first = false) {
+        if (!first)
+            out += ',';
+        out += '"';
+        out += name;
+        out += "\":";
+        appendJsonString(out, text);
+    };
+    bool firstRow = true;
+    for (const EntryRow &row : rows) {
+        if (!firstRow)
+            out += ',';
+        firstRow = false;
+        out += '{';
+        member("id", row.id, true);
+        member("title", row.title);
+        member("date", row.date);
+        member("body", QByteArrayView(row.body));
+        member("permalink", QByteArrayView(row.permalink));
+        member("status", row.status);
+        member("updatable", QByteArrayView("true"));
+        out += '}';
     }
-    QJsonObject cache;
-    cache.insert(QStringLiteral("totalResults"), QString::number(rows.size()));
-    cache.insert(QStringLiteral("items"), items);
-    return writeJson(cache);
+    out += "]}";
+    return out;
 }
 
 QString entriesCacheFolder(const QString &preferencesFolder) {

@@ -23,8 +23,11 @@ QString ReplyStatus::message() const {
 }
 
 ReplyStatus replyStatus(const QJsonValue &reply) {
-    const QJsonValue error = reply.isObject() ? reply.toObject().value(QStringLiteral("error"))
-                                              : QJsonValue(QJsonValue::Undefined);
+    return replyStatusOfError(reply.isObject() ? reply.toObject().value(QStringLiteral("error"))
+                                               : QJsonValue(QJsonValue::Undefined));
+}
+
+ReplyStatus replyStatusOfError(const QJsonValue &error) {
     if (error.isUndefined() || error.isNull())
         return {ReplyStatus::Success, QString()};
     // A server that puts a bare text or number in "error" has still refused the request; going

@@ -5,22 +5,32 @@
 
 namespace api {
 
-std::optional<QString> readTextFile(const QString &path) {
+std::optional<QByteArray> readFileBytes(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return QString::fromUtf8(file.readAll());
+    return file.readAll();
 }
 
-bool writeTextFile(const QString &path, const QString &text) {
+std::optional<QString> readTextFile(const QString &path) {
+    const std::optional<QByteArray> bytes = readFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &content) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray data = text.toUtf8();
-    if (file.write(data) != data.size())
+    if (file.write(content) != content.size())
         return false;
     return file.commit();
+}
+
+bool writeTextFile(const QString &path, const QString &text) {
+    return writeFileBytes(path, text.toUtf8());
 }
 
 bool isUsableFileName(const QString &name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -10,10 +11,15 @@ namespace api {
 // The file's whole content as UTF-8 text; no value when it cannot be read.
 std::optional<QString> readTextFile(const QString &path);
 
+// The file's whole content as bytes; no value when it cannot be read.
+std::optional<QByteArray> readFileBytes(const QString &path);
+
 // Replaces the file's content with `text` in UTF-8, with no line end added. The new content
 // is written beside the file and renamed over it, so a crash mid-write leaves the old file.
 // The file is readable by its owner only. False when it could not be written.
 bool writeTextFile(const QString &path, const QString &text);
+// The same for content that is already UTF-8.
+bool writeFileBytes(const QString &path, const QByteArray &content);
 
 // True when `name` can be used as a file name inside one of the app's folders: not empty, no
 // "/", no NUL, not starting with ".".

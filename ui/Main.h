@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -7,6 +8,10 @@
 #include <QStringList>
 
 #include <optional>
+
+namespace api {
+struct ListedEntries;
+}
 
 class Anchoring;
 class EntriesModel;
@@ -42,7 +47,8 @@ public:
 
     // State of the run. Initialised here so that they hold their values before any
     // control exists.
-    std::optional<QHash<QString, QString>> EntriesById;
+    // Each entry's JSON text in UTF-8, as it came from the server or the cache file.
+    std::optional<QHash<QString, QByteArray>> EntriesById;
     QString EditEntryId = QStringLiteral("0");
     QString Permalink;
     QString CurrentSetting;
@@ -194,9 +200,8 @@ private:
     static void chainFocus(const QList<QWidget *> &chain);
     void setUpEntriesList();
     void setUpBodyArea();
-    // Fills the entries list from the "items" of a list reply or a cache file; false, with
-    // nothing changed, when they cannot be listed.
-    bool fillEntriesList(const QJsonValue &items);
+    // Fills the entries list with what a list reply or a cache file listed.
+    void fillEntriesList(api::ListedEntries listed);
     // "Get List" (the cache file may serve) and "Reload" (always the server).
     void fetchEntriesList(bool mayUseCache);
 

@@ -103,6 +103,6 @@ void Main::BlogPost(bool retry) {
     // open on a double-click.
     if (!EntriesById)
         EntriesById.emplace();
-    EntriesById->insert(EditEntryId, reply);
+    EntriesById->insert(EditEntryId, reply.toUtf8());
     UpdateList();
 }
