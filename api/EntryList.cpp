@@ -197,6 +197,27 @@ QByteArray entriesCacheText(const QList<EntryRow> &rows) {
     return out;
 }
 
+std::optional<QByteArray> mergedEntriesCacheText(const QByteArray &cacheText,
+                                                 const QList<EntryRow> &rows) {
+    const std::optional<ListedEntries> cached = readEntriesCache(cacheText);
+    if (!cached)
+        return std::nullopt;
+    QList<EntryRow> merged = cached->rows;
+    QList<EntryRow> added;
+    for (const EntryRow &row : rows) {
+        bool replaced = false;
+        for (EntryRow &old : merged) {
+            if (old.id == row.id) {
+                old = row;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            added << row;
+    }
+    return entriesCacheText(added + merged);
+}
+
 QString entriesCacheFolder(const QString &preferencesFolder) {
     return preferencesFolder + QStringLiteral("/cache");
 }

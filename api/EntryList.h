@@ -65,6 +65,12 @@ std::optional<ListedEntries> listedEntries(const QJsonValue &items);
 // The cache file's text (UTF-8) for these rows, top to bottom.
 QByteArray entriesCacheText(const QList<EntryRow> &rows);
 
+// The cache file's text once `rows` are put into the cache `cacheText`: a row replaces the
+// cached rows of its id where they stand, the other rows go on top in their order, and every
+// other cached row stays. No value when `cacheText` is not a readable cache.
+std::optional<QByteArray> mergedEntriesCacheText(const QByteArray &cacheText,
+                                                 const QList<EntryRow> &rows);
+
 // "<preferences>/cache", the folder of the profiles' cache files.
 QString entriesCacheFolder(const QString &preferencesFolder);
 
