@@ -108,9 +108,11 @@ std::optional<QByteArrayView> topLevelText(QByteArrayView text, bool *blank) {
     return QByteArrayView(first, end - first);
 }
 
+QByteArray writtenUtf8(const QJsonValue &value);
+
 // What Qt's own reader makes of a text simdjson refused, written again as plain JSON: it
-// takes a few texts simdjson does not (a raw control character or a lone surrogate escape in
-// a string), which the app read before it used simdjson.
+// takes a few texts simdjson does not (a raw control character, an unknown or lone surrogate
+// escape in a string), which the app read before it used simdjson.
 std::optional<QByteArray> rewrittenByQt(QByteArrayView text) {
     QJsonParseError error;
     const QByteArray bytes = text.toByteArray();
@@ -119,7 +121,9 @@ std::optional<QByteArray> rewrittenByQt(QByteArrayView text) {
         doc = QJsonDocument::fromJson(bytes.left(error.offset), &error);
     if (error.error != QJsonParseError::NoError || doc.isNull())
         return std::nullopt;
-    return doc.toJson(QJsonDocument::Compact);
+    // The app's own writer, which gives every text a UTF-8 form (Qt's writes a lone surrogate
+    // as bytes that are no UTF-8).
+    return writtenUtf8(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()));
 }
 
 bool needsUnicodeEscape(char32_t c) {
@@ -166,8 +170,16 @@ void appendValue(QByteArray &out, const QJsonValue &value) {
         out += value.toBool() ? "true" : "false";
         break;
     case QJsonValue::Double: {
-        const QString digits = numberText(value);
-        out += digits.isEmpty() ? QByteArray("null") : digits.toLatin1();
+        const double v = value.toDouble();
+        if (!std::isfinite(v)) {
+            out += "null";
+        } else if (v == std::trunc(v) && std::fabs(v) >= 9.2e18) {
+            // Digits this long are no 64-bit integer, which JSON readers (ours too) may refuse
+            // as a number; the exponent form reads back as the same value.
+            out += QByteArray::number(v, 'e', QLocale::FloatingPointShortest);
+        } else {
+            out += numberText(value).toLatin1();
+        }
         break;
     }
     case QJsonValue::String:
@@ -205,6 +217,12 @@ void appendValue(QByteArray &out, const QJsonValue &value) {
         out += "null";
         break;
     }
+}
+
+QByteArray writtenUtf8(const QJsonValue &value) {
+    QByteArray out;
+    appendValue(out, value);
+    return out;
 }
 
 std::string_view viewOf(simdjson::dom::element value) {
@@ -509,9 +527,7 @@ void appendJsonString(QByteArray &out, const QString &text) {
 }
 
 QByteArray writeJsonUtf8(const QJsonValue &value) {
-    QByteArray out;
-    appendValue(out, value);
-    return out;
+    return writtenUtf8(value);
 }
 
 QString writeJson(const QJsonValue &value) {

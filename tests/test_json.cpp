@@ -1,3 +1,4 @@
+#include "api/EntryList.h"
 #include "api/ErrorReply.h"
 #include "api/Json.h"
 
@@ -28,6 +29,14 @@ private slots:
         QTest::newRow("HTML page") << u"<!DOCTYPE html><html></html>"_qs << false << QString();
         QTest::newRow("garbage") << u"Internal error {\"a\":1}"_qs << false << QString();
         QTest::newRow("broken object") << u"{\"a\":"_qs << false << QString();
+        // Texts a strict parser refuses but the app has always read.
+        QTest::newRow("raw control character in a text")
+            << u"{\"t\":\"a\tb\"}"_qs << true << u"{\"t\":\"a\\tb\"}"_qs;
+        QTest::newRow("unknown escape") << u"{\"t\":\"a\\db\"}"_qs << true << u"{\"t\":\"adb\"}"_qs;
+        QTest::newRow("lone surrogate escape")
+            << u"[\"x\\udf89\"]"_qs << true << u"[\"x\\ufffd\"]"_qs;
+        QTest::newRow("whole number past 64 bits")
+            << u"[71992547007199240993]"_qs << true << u"[7.199254700719924e+19]"_qs;
     }
     void readJson() {
         QFETCH(QString, text);
@@ -102,6 +111,49 @@ private slots:
     }
 
     // Whatever the writer writes reads back as the same value.
+    void listReader_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QByteArrayList>("texts"); // each listed id's text, in order
+        const QByteArray a =
+            R"({"id":1,"title":"t\u003c","date":"d","body":"b\/","permalink":"p","status":"Draft","updatable":true})";
+        const QByteArray b =
+            R"({ "id" : "2", "title":"u","date":"","body":"","permalink":"","status":"Publish","updatable":"true" })";
+        const QByteArray hidden =
+            R"({"id":3,"title":"","date":"","body":"","permalink":"","status":"","updatable":false})";
+        QTest::newRow("each entry's own text, as sent")
+            << "{\"totalResults\":3,\"items\":[" + a + "," + hidden + ",\n " + b + "]}"
+            << QStringList{u"1"_qs, u"2"_qs} << QByteArrayList{a, b};
+        QTest::newRow("items given twice: the later counts")
+            << "{\"items\":[" + a + "],\"items\":[" + b + "]}" << QStringList{u"2"_qs}
+            << QByteArrayList{b};
+        QTest::newRow("a notice after the reply") << "{\"items\":[" + a + "]}\n<p>notice</p>"
+                                                  << QStringList{u"1"_qs} << QByteArrayList{a};
+        // Found only by reading the name: the text is written again from the value.
+        QTest::newRow("items named with an escape")
+            << R"({"\u0069tems":[{"id":"7","title":"","date":"","body":"x\/","permalink":"","status":"","updatable":"true"}]})"_qba
+            << QStringList{u"7"_qs}
+            << QByteArrayList{
+                   R"({"body":"x\/","date":"","id":"7","permalink":"","status":"","title":"","updatable":"true"})"};
+    }
+    // The list reader lists the updatable entries and keeps each one's JSON text as it stands
+    // in the reply, which reads as that entry.
+    void listReader() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, ids);
+        QFETCH(QByteArrayList, texts);
+        const api::EntryListReply reply = api::readEntryListReply(text);
+        QVERIFY(reply.status.isSuccess());
+        QVERIFY(reply.listed);
+        QStringList listed;
+        for (const api::EntryRow &row : reply.listed->rows)
+            listed << row.id;
+        QCOMPARE(listed, ids);
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            QCOMPARE(reply.listed->jsonById.value(ids.at(i)), texts.at(i));
+        QCOMPARE(reply.listed->jsonById.size(), ids.size());
+    }
+
     void writeThenRead_roundTrip() {
         const QJsonObject object{
             {u"title"_qs, u"a/\"b\\c\n\u2028\u0001 🎉"_qs},
