@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -133,11 +134,13 @@ bool needsUnicodeEscape(char32_t c) {
            (c >= 0xFFF0 && c <= 0xFFFF);
 }
 
-void appendUnicodeEscape(QByteArray &out, char32_t c) {
+// Writes "\uXXXX" for `c` at `o`; gives the end.
+char *writeUnicodeEscape(char *o, char32_t c) {
     static const char hex[] = "0123456789abcdef";
     const char escape[6] = {
         '\\', 'u', hex[(c >> 12) & 0xF], hex[(c >> 8) & 0xF], hex[(c >> 4) & 0xF], hex[c & 0xF]};
-    out.append(escape, 6);
+    std::memcpy(o, escape, 6);
+    return o + 6;
 }
 
 // The UTF-8 lead bytes of the characters above U+007F that are written as "\u" escapes.
@@ -451,75 +454,86 @@ std::optional<QString> memberText(const QJsonValue &object, const QString &name)
 }
 
 void appendJsonString(QByteArray &out, QByteArrayView utf8) {
-    out += '"';
-    const auto *data = reinterpret_cast<const unsigned char *>(utf8.data());
+    // Bytes that are written as they are: printable ASCII but the quote, the backslash and
+    // "/", and every byte of a UTF-8 sequence whose lead byte cannot start an escaped
+    // character. Entry bodies are long and mostly plain, and a list of thousands of them is
+    // written on every fetch: the plain runs are found by table and copied whole.
+    static const auto plain = [] {
+        std::array<bool, 256> table{};
+        for (int b = 0x20; b < 0x7F; ++b)
+            table[b] = b != '"' && b != '\\' && b != '/';
+        for (int b = 0x80; b < 0x100; ++b)
+            table[b] = !mayStartEscapedCharacter(static_cast<unsigned char>(b));
+        return table;
+    }();
+    const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
     const qsizetype n = utf8.size();
-    // Runs of characters that need no escape are copied whole: entry bodies are long and
-    // mostly plain, and a list of thousands of them is written on every fetch.
-    qsizetype run = 0;
-    const auto flush = [&](qsizetype upTo) {
-        out.append(reinterpret_cast<const char *>(data) + run, upTo - run);
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char b = data[i];
-        if (b >= 0x20 && b < 0x7F && b != '\\' && b != '"' && b != '/')
-            continue;
+    // Room for the worst case (every byte a six-character escape), given back at the end.
+    const qsizetype start = out.size();
+    out.resize(start + 2 + 6 * n);
+    char *const begin = out.data() + start;
+    char *o = begin;
+    *o++ = '"';
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype run = i;
+        while (i < n && plain[in[i]])
+            ++i;
+        std::memcpy(o, in + run, size_t(i - run));
+        o += i - run;
+        if (i == n)
+            break;
+        const unsigned char b = in[i];
         if (b >= 0x80) {
-            if (!mayStartEscapedCharacter(b))
-                continue;
-            // Decode the one character to see whether it is in the escaped ranges.
+            // A lead byte of a character that may be in the escaped ranges.
             char32_t c = 0;
-            qsizetype length = 0;
+            qsizetype length = 1;
             if (b < 0xE0 && i + 1 < n) {
-                c = char32_t(b & 0x1F) << 6 | (data[i + 1] & 0x3F);
+                c = char32_t(b & 0x1F) << 6 | (in[i + 1] & 0x3F);
                 length = 2;
             } else if (b >= 0xE0 && i + 2 < n) {
-                c = char32_t(b & 0x0F) << 12 | char32_t(data[i + 1] & 0x3F) << 6 |
-                    (data[i + 2] & 0x3F);
+                c = char32_t(b & 0x0F) << 12 | char32_t(in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F);
                 length = 3;
             }
-            if (length == 0 || !needsUnicodeEscape(c))
-                continue;
-            flush(i);
-            appendUnicodeEscape(out, c);
-            i += length - 1;
-            run = i + 1;
+            if (length > 1 && needsUnicodeEscape(c)) {
+                o = writeUnicodeEscape(o, c);
+            } else {
+                std::memcpy(o, in + i, size_t(length));
+                o += length;
+            }
+            i += length;
             continue;
         }
-        flush(i);
+        *o++ = '\\';
         switch (b) {
         case '\\':
-            out += "\\\\";
-            break;
         case '"':
-            out += "\\\"";
-            break;
         case '/':
-            out += "\\/";
+            *o++ = char(b);
             break;
         case 8:
-            out += "\\b";
+            *o++ = 'b';
             break;
         case 12:
-            out += "\\f";
+            *o++ = 'f';
             break;
         case 10:
-            out += "\\n";
+            *o++ = 'n';
             break;
         case 13:
-            out += "\\r";
+            *o++ = 'r';
             break;
         case 9:
-            out += "\\t";
+            *o++ = 't';
             break;
         default:
-            appendUnicodeEscape(out, b);
+            o = writeUnicodeEscape(o - 1, b);
             break;
         }
-        run = i + 1;
+        ++i;
     }
-    flush(n);
-    out += '"';
+    *o++ = '"';
+    out.resize(start + (o - begin));
 }
 
 void appendJsonString(QByteArray &out, const QString &text) {
