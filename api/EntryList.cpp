@@ -12,9 +12,9 @@ namespace api {
 
 namespace {
 
-// The members of an entry in the order the row's columns hold them.
-constexpr std::array<std::string_view, EntryColumnCount> kRowMembers = {
-    "id", "title", "date", "body", "permalink", "status"};
+// The members of an entry in the order the row's columns hold them, then "updatable".
+constexpr std::array<std::string_view, EntryColumnCount + 1> kItemMembers = {
+    "id", "title", "date", "body", "permalink", "status", "updatable"};
 
 // Lists the array `items` of a read text; `slices` are the items' own texts in that text,
 // when they could be found.
@@ -30,20 +30,29 @@ std::optional<ListedEntries> listed(simdjson::dom::element items,
     qsizetype index = 0;
     for (const simdjson::dom::element item : array) {
         const qsizetype at = index++;
-        if (!item.is_object())
+        simdjson::dom::object members;
+        if (item.get_object().get(members))
             return std::nullopt;
-        const std::optional<simdjson::dom::element> updatable = jsonMember(item, "updatable");
+        // One pass over the members; a name given twice keeps its later value.
+        std::array<std::optional<simdjson::dom::element>, EntryColumnCount + 1> found;
+        for (const simdjson::dom::key_value_pair member : members) {
+            for (int index = 0; index <= EntryColumnCount; ++index) {
+                if (member.key == kItemMembers[index]) {
+                    found[index] = member.value;
+                    break;
+                }
+            }
+        }
+        const std::optional<simdjson::dom::element> &updatable = found[EntryColumnCount];
         if (!updatable)
             return std::nullopt;
         if (jsonTextUtf8(*updatable) != "true")
             continue;
         std::array<simdjson::dom::element, EntryColumnCount> cells;
         for (int column = 0; column < EntryColumnCount; ++column) {
-            const std::optional<simdjson::dom::element> cell =
-                jsonMember(item, kRowMembers[column]);
-            if (!cell)
+            if (!found[column])
                 return std::nullopt;
-            cells[column] = *cell;
+            cells[column] = *found[column];
         }
         EntryRow row;
         row.id = jsonText(cells[IdColumn]);

@@ -10,6 +10,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 namespace api {
@@ -263,12 +267,13 @@ std::optional<JsonDom> JsonDom::read(QByteArray utf8) {
     if (!text)
         return std::nullopt;
     const qsizetype from = text->data() - utf8.constData();
-    // A server may add a notice after the reply; the value before it stands on its own.
-    const char *valueEnd = skipValue(text->data(), text->data() + text->size());
-    const qsizetype to = valueEnd - utf8.constData();
     dom.m_bytes = std::move(utf8);
     if (parse(from, dom.m_bytes.size()))
         return dom;
+    // A server may add a notice after the reply; the value before it stands on its own.
+    const char *start = dom.m_bytes.constData() + from;
+    const char *end = dom.m_bytes.constData() + dom.m_bytes.size();
+    const qsizetype to = skipValue(start, end) - dom.m_bytes.constData();
     if (to < dom.m_bytes.size() && parse(from, to))
         return dom;
     std::optional<QByteArray> rewritten = rewrittenByQt(QByteArrayView(dom.m_bytes).sliced(from));
@@ -476,6 +481,31 @@ void appendJsonString(QByteArray &out, QByteArrayView utf8) {
     *o++ = '"';
     qsizetype i = 0;
     while (i < n) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time: copied ahead (the room is there), then the copy is kept up
+        // to the first byte that needs a look: below 0x20 or above 0x7E (a signed compare
+        // takes both), a quote, a backslash or "/".
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v);
+            const __m128i special =
+                _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))),
+                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))));
+            const int mask = _mm_movemask_epi8(special);
+            if (mask == 0) {
+                i += 16;
+                o += 16;
+                continue;
+            }
+            const int k = __builtin_ctz(unsigned(mask));
+            i += k;
+            o += k;
+            break;
+        }
+#endif
         const qsizetype run = i;
         while (i < n && plain[in[i]])
             ++i;

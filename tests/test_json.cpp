@@ -110,6 +110,26 @@ private slots:
         QCOMPARE(api::writeJson(value), text);
     }
 
+    // Long texts are escaped in blocks: an escape at any place of a block, or across two,
+    // comes out as in a short text.
+    void writeJson_escapesAlikeAtEveryPlaceOfALongText() {
+        const QList<QPair<QString, QString>> pieces = {
+            {u"/"_qs, u"\\/"_qs},          {u"\""_qs, u"\\\""_qs},
+            {u"\\"_qs, u"\\\\"_qs},        {u"\n"_qs, u"\\n"_qs},
+            {u"\u0001"_qs, u"\\u0001"_qs}, {u"\u007f"_qs, u"\\u007f"_qs},
+            {u"\u2028"_qs, u"\\u2028"_qs}, {u"é日🎉"_qs, u"é日🎉"_qs},
+            {u"\u00ad"_qs, u"\\u00ad"_qs}, {u"\ufeff"_qs, u"\\ufeff"_qs},
+        };
+        for (const auto &[piece, written] : pieces) {
+            for (int at = 0; at < 40; ++at) {
+                const QString before(at, u'a');
+                const QString after(37 - at % 17, u'b');
+                QCOMPARE(api::writeJson(QJsonValue(before + piece + after)),
+                         QString(u'"' + before + written + after + u'"'));
+            }
+        }
+    }
+
     // Whatever the writer writes reads back as the same value.
     void listReader_data() {
         QTest::addColumn<QByteArray>("text");
