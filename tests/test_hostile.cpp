@@ -111,7 +111,6 @@ private slots:
         m.BlogPost(false);
         m.BlogPost(false);
 
-        QVERIFY(w.dialogs.messages.contains(kPlain));
         QCOMPARE(elsewhere.requests().size(), 0);
         const QSet<QString> fields{u"username"_qs, u"password"_qs, u"remember"_qs,
                                    u"clientId"_qs, u"entry"_qs,    u"__method"_qs};
@@ -120,6 +119,7 @@ private slots:
             for (const auto &[name, value] : request.form)
                 QVERIFY2(fields.contains(name), qPrintable(name));
         }
+        QVERIFY(w.dialogs.messages.contains(kPlain));
     }
 };
 
