@@ -7,16 +7,5 @@ bool Main::EntriesList_ConstructContextualMenu(QMenu *, int, int) {
 bool Main::EntriesList_ContextualMenuAction(QAction *) {
     return false;
 }
-void Main::SaveButton_Action() {}
-void Main::NameField_TextChange() {}
-void Main::DeleteButton_Action() {}
-void Main::NewButton_Action() {}
-void Main::SettingsMenu_Change() {}
-void Main::EditorSelect_Action() {}
-void Main::SaveEditorButton_Action() {}
 void Main::EditorStatusMenu_Change() {}
 void Main::EditorCheckTimer_Action() {}
-void Main::Event_Open() {}
-void Main::Event_Close() {}
-void Main::SavePreference() {}
-void Main::reOpen(bool) {}
