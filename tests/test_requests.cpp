@@ -337,7 +337,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        server.stallNext();
+        // Bounded, so a release that comes before the server holds the request (a slow start)
+        // costs two seconds instead of the whole test.
+        server.stallNext(2000ms);
         int ticks = 0;
         bool inProgress = false;
         QTimer timer;
