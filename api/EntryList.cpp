@@ -2,6 +2,7 @@
 
 #include "api/Json.h"
 #include "api/JsonDom.h"
+#include "api/ServerText.h"
 #include "api/TextFiles.h"
 
 #include <QJsonObject>
@@ -61,6 +62,9 @@ std::optional<ListedEntries> listed(simdjson::dom::element items,
         row.body = jsonTextUtf8(cells[BodyColumn]);
         row.permalink = jsonTextUtf8(cells[PermalinkColumn]);
         row.status = jsonText(cells[StatusColumn]);
+        // A listed id goes into the request lines of the entry's later actions.
+        if (!isSafeEntryId(row.id))
+            return std::nullopt;
         // The entry's own text, as the server or the file gave it, rather than written again.
         listed.jsonById.insert(row.id, sliced ? slices->at(at).toByteArray()
                                               : writeJsonUtf8(toJsonValue(item)));

@@ -59,7 +59,10 @@ EntryListReply readEntryListReply(const QByteArray &reply);
 // items cannot be listed.
 std::optional<ListedEntries> readEntriesCache(const QByteArray &file);
 
-// Lists the items whose "updatable" reads "true", as the two readers above do.
+// Lists the items whose "updatable" reads "true", as the two readers above do: no value when
+// an item is not an object, lacks one of the members a row needs or has an id that is not
+// safe to place in a request line (ServerText.h), so a damaged or hostile reply or file
+// changes nothing.
 std::optional<ListedEntries> listedEntries(const QJsonValue &items);
 
 // The cache file's text (UTF-8) for these rows, top to bottom.

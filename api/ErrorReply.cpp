@@ -40,6 +40,16 @@ ReplyStatus replyStatusOfError(const QJsonValue &error) {
     return {ReplyStatus::ErrorReply, jsonText(object.value(QStringLiteral("code")))};
 }
 
+Reply readReply(const QByteArray &utf8) {
+    // A reply of white space alone carries nothing from the server either.
+    if (QByteArrayView(utf8).trimmed().isEmpty())
+        return {QJsonValue(), {ReplyStatus::Failure, QString()}};
+    const std::optional<QJsonValue> json = readJson(utf8);
+    if (!json)
+        return {QJsonValue(), {ReplyStatus::Failure, QString()}};
+    return {*json, replyStatus(*json)};
+}
+
 Reply readReply(const QString &text) {
     // A reply of white space alone carries nothing from the server either.
     if (text.trimmed().isEmpty())

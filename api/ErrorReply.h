@@ -36,5 +36,7 @@ struct Reply {
     ReplyStatus status;
 };
 Reply readReply(const QString &text);
+// The same for a reply as the bytes that came.
+Reply readReply(const QByteArray &utf8);
 
 } // namespace api

@@ -83,10 +83,9 @@ bool Main::GetEntries(bool retry, bool mayUseCache) {
             return fail(api::PlainFailureMessage);
     }
 
-    api::EntryListReply reply = api::readEntryListReply(
-        api::runRequest(api::entryListCommandLine(token, APIField()->text(), VersionField()->text(),
-                                                  BlogIDField()->text(), LimitField()->text()))
-            .toUtf8());
+    api::EntryListReply reply = api::readEntryListReply(api::runRequestBytes(
+        api::entryListCommandLine(token, APIField()->text(), VersionField()->text(),
+                                  BlogIDField()->text(), LimitField()->text())));
     const api::ReplyStatus &status = reply.status;
     if (status.kind == api::ReplyStatus::ErrorReply && !retry &&
         (status.code == u"401" || status.code == u"403")) {
