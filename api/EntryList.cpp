@@ -5,6 +5,7 @@
 #include "api/ServerText.h"
 #include "api/TextFiles.h"
 
+#include <QBuffer>
 #include <QJsonObject>
 
 #include <array>
@@ -173,13 +174,17 @@ std::optional<ListedEntries> listedEntries(const QJsonValue &items) {
     return readEntriesCache(writeJsonUtf8(QJsonObject{{QStringLiteral("items"), items}}));
 }
 
-QByteArray entriesCacheText(const QList<EntryRow> &rows) {
-    qsizetype estimate = 64;
-    for (const EntryRow &row : rows)
-        estimate += 128 + row.title.size() * 3 + row.body.size() + row.permalink.size() +
-                    row.body.size() / 8;
+bool writeEntriesCache(QIODevice &device, const QList<EntryRow> &rows) {
+    // Written in pieces of about this size, through one buffer: a list of thousands of long
+    // entries is never held a second time as one text.
+    constexpr qsizetype kPiece = 256 * 1024;
     QByteArray out;
-    out.reserve(estimate);
+    out.reserve(kPiece + 64 * 1024);
+    const auto flush = [&out, &device] {
+        const bool written = device.write(out) == out.size();
+        out.resize(0);
+        return written;
+    };
     out += "{\"totalResults\":";
     appendJsonString(out, QByteArrayView(QByteArray::number(rows.size())));
     out += ",\"items\":[";
@@ -205,13 +210,23 @@ QByteArray entriesCacheText(const QList<EntryRow> &rows) {
         member("status", row.status);
         member("updatable", QByteArrayView("true"));
         out += '}';
+        if (out.size() >= kPiece && !flush())
+            return false;
     }
     out += "]}";
-    return out;
+    return flush();
 }
 
-std::optional<QByteArray> mergedEntriesCacheText(const QByteArray &cacheText,
-                                                 const QList<EntryRow> &rows) {
+QByteArray entriesCacheText(const QList<EntryRow> &rows) {
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    writeEntriesCache(buffer, rows);
+    return text;
+}
+
+std::optional<QList<EntryRow>> mergedCacheRows(const QByteArray &cacheText,
+                                               const QList<EntryRow> &rows) {
     const std::optional<ListedEntries> cached = readEntriesCache(cacheText);
     if (!cached)
         return std::nullopt;
@@ -228,7 +243,7 @@ std::optional<QByteArray> mergedEntriesCacheText(const QByteArray &cacheText,
         if (!replaced)
             added << row;
     }
-    return entriesCacheText(added + merged);
+    return added + merged;
 }
 
 QString entriesCacheFolder(const QString &preferencesFolder) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -65,14 +66,17 @@ std::optional<ListedEntries> readEntriesCache(const QByteArray &file);
 // changes nothing.
 std::optional<ListedEntries> listedEntries(const QJsonValue &items);
 
-// The cache file's text (UTF-8) for these rows, top to bottom.
+// Writes the cache file's text (UTF-8) for these rows, top to bottom, to `device` in pieces;
+// false when a write fails.
+bool writeEntriesCache(QIODevice &device, const QList<EntryRow> &rows);
+// The same text whole.
 QByteArray entriesCacheText(const QList<EntryRow> &rows);
 
-// The cache file's text once `rows` are put into the cache `cacheText`: a row replaces the
-// cached rows of its id where they stand, the other rows go on top in their order, and every
-// other cached row stays. No value when `cacheText` is not a readable cache.
-std::optional<QByteArray> mergedEntriesCacheText(const QByteArray &cacheText,
-                                                 const QList<EntryRow> &rows);
+// The rows of the cache `cacheText` once `rows` are put into it: a row replaces the cached
+// rows of its id where they stand, the other rows go on top in their order, and every other
+// cached row stays. No value when `cacheText` is not a readable cache.
+std::optional<QList<EntryRow>> mergedCacheRows(const QByteArray &cacheText,
+                                               const QList<EntryRow> &rows);
 
 // "<preferences>/cache", the folder of the profiles' cache files.
 QString entriesCacheFolder(const QString &preferencesFolder);

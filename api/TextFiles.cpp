@@ -19,12 +19,12 @@ std::optional<QString> readTextFile(const QString &path) {
     return QString::fromUtf8(*bytes);
 }
 
-bool writeFileBytes(const QString &path, const QByteArray &content) {
+bool writeFileInPieces(const QString &path, const std::function<bool(QIODevice &)> &write) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(content) != content.size())
+    if (!write(file))
         return false;
     // The data may still sit in the device's buffer. commit() writes it out but renames even
     // when that write fails (a full disk, the file size limit), putting a cut file in place
@@ -32,6 +32,11 @@ bool writeFileBytes(const QString &path, const QByteArray &content) {
     if (!file.flush())
         return false;
     return file.commit();
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &content) {
+    return writeFileInPieces(
+        path, [&content](QIODevice &file) { return file.write(content) == content.size(); });
 }
 
 bool writeTextFile(const QString &path, const QString &text) {

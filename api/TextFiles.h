@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+#include <functional>
 
 #include <optional>
 
@@ -20,6 +23,9 @@ std::optional<QByteArray> readFileBytes(const QString &path);
 bool writeTextFile(const QString &path, const QString &text);
 // The same for content that is already UTF-8.
 bool writeFileBytes(const QString &path, const QByteArray &content);
+// The same for content that `write` writes to the device in pieces, so a large file is
+// never held whole in memory; `write` gives false when it fails, and the old file stays.
+bool writeFileInPieces(const QString &path, const std::function<bool(QIODevice &)> &write);
 
 // True when `name` can be used as a file name inside one of the app's folders: not empty, no
 // "/", no NUL, not starting with ".".

@@ -174,6 +174,23 @@ private slots:
         QCOMPARE(reply.listed->jsonById.size(), ids.size());
     }
 
+    // A cache larger than one piece of the writer reads back as the rows it was written from.
+    void cacheText_manyRowsReadBack() {
+        QList<api::EntryRow> rows;
+        for (int i = 0; i < 400; ++i) {
+            rows.append(api::EntryRow({QString::number(i), u"Title \"%1\" é"_qs.arg(i), u"2024"_qs,
+                                       QString(2000, QChar(u'a' + i % 26)) + u"</p>\n"_qs,
+                                       u"http://h/%1"_qs.arg(i), u"Draft"_qs}));
+        }
+        const QByteArray text = api::entriesCacheText(rows);
+        QVERIFY(text.size() > 800 * 1024);
+        const std::optional<api::ListedEntries> back = api::readEntriesCache(text);
+        QVERIFY(back);
+        QCOMPARE(back->rows.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            QCOMPARE(back->rows.at(i).cells(), rows.at(i).cells());
+    }
+
     void writeThenRead_roundTrip() {
         const QJsonObject object{
             {u"title"_qs, u"a/\"b\\c\n\u2028\u0001 🎉"_qs},

@@ -112,26 +112,27 @@ void Main::UpdateList() {
     const QString path = api::entriesCachePath(preferences, CurrentSetting);
     if (path.isEmpty())
         return;
-    QByteArray text;
+    QList<api::EntryRow> rows;
     if (EntriesListFetched) {
-        text = api::entriesCacheText(model->entries());
+        rows = model->entries();
     } else {
         // The list holds only what was sent since the profile was loaded (it starts empty):
         // written as the cache, it would hide the rest of the site from the next "Get List".
         // Without a readable cache there is nothing to add to; the next fetch writes one.
         const std::optional<QByteArray> cached =
             QFileInfo(path).isFile() ? api::readFileBytes(path) : std::nullopt;
-        const std::optional<QByteArray> merged =
-            cached ? api::mergedEntriesCacheText(*cached, model->entries()) : std::nullopt;
+        std::optional<QList<api::EntryRow>> merged =
+            cached ? api::mergedCacheRows(*cached, model->entries()) : std::nullopt;
         if (!merged)
             return;
-        text = *merged;
+        rows = std::move(*merged);
     }
     if (!platform::ensurePrivateFolder(preferences) ||
         !platform::ensurePrivateFolder(api::entriesCacheFolder(preferences)))
         return;
     // The cache only spares a request; a file that cannot be written costs the next fetch.
-    api::writeFileBytes(path, text);
+    api::writeFileInPieces(path,
+                           [&rows](QIODevice &file) { return api::writeEntriesCache(file, rows); });
 }
 
 void Main::fetchEntriesList(bool mayUseCache) {
