@@ -1,7 +1,10 @@
 #include "api/TextFiles.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <cstdio>
 
 namespace api {
 
@@ -32,6 +35,23 @@ bool writeFileInPieces(const QString &path, const std::function<bool(QIODevice &
     if (!file.flush())
         return false;
     return file.commit();
+}
+
+bool writeCacheFileInPieces(const QString &path, const std::function<bool(QIODevice &)> &write) {
+    QFile file(path + u".new-"_qs + QString::number(QRandomGenerator::global()->generate64(), 36));
+    // A name of our own, created here: nothing else is written through it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool written = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                         write(file) && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError ||
+        ::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(path).constData()) != 0) {
+        file.remove();
+        return false;
+    }
+    return true;
 }
 
 bool writeFileBytes(const QString &path, const QByteArray &content) {

@@ -27,6 +27,12 @@ bool writeFileBytes(const QString &path, const QByteArray &content);
 // never held whole in memory; `write` gives false when it fails, and the old file stays.
 bool writeFileInPieces(const QString &path, const std::function<bool(QIODevice &)> &write);
 
+// The same for a file that only spares work (the entries cache): written beside the file and
+// renamed over it, so a process that dies mid-write still leaves the old file whole, but not
+// forced to the disk before the rename. That wait (tens of milliseconds for a large list) is
+// what a lost cache would cost anyway: one fetch.
+bool writeCacheFileInPieces(const QString &path, const std::function<bool(QIODevice &)> &write);
+
 // True when `name` can be used as a file name inside one of the app's folders: not empty, no
 // "/", no NUL, not starting with ".".
 bool isUsableFileName(const QString &name);

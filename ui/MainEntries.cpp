@@ -131,8 +131,8 @@ void Main::UpdateList() {
         !platform::ensurePrivateFolder(api::entriesCacheFolder(preferences)))
         return;
     // The cache only spares a request; a file that cannot be written costs the next fetch.
-    api::writeFileInPieces(path,
-                           [&rows](QIODevice &file) { return api::writeEntriesCache(file, rows); });
+    api::writeCacheFileInPieces(
+        path, [&rows](QIODevice &file) { return api::writeEntriesCache(file, rows); });
 }
 
 void Main::fetchEntriesList(bool mayUseCache) {
