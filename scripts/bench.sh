@@ -4,7 +4,7 @@
 # BENCH_RUNS=N sets the number of samples (default: a handful per case).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" bench
 cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALINE_BENCH=ON >/dev/null
 cmake --build "$root/build-bench" -j"$(nproc)" >/dev/null
 bin="$root/build-bench/bin"
