@@ -14,7 +14,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include <limits>
 
 namespace api {
 

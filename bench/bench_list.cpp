@@ -56,6 +56,10 @@ int runOnce(const QString &apiUrl, const QString &token, int count, int warm) {
     std::printf("first %.3f\nbaseKb %lld\npeakKb %lld\nlistedKb %lld\nreply %s\n", first,
                 static_cast<long long>(baseKb), static_cast<long long>(peakKb),
                 static_cast<long long>(listedKb), size.constData());
+    // Warm: after two more presses, by which the allocator has settled on keeping the large
+    // buffers of a fetch for the next one (the first presses still map fresh memory).
+    for (int i = 0; i < 2; ++i)
+        window.ReloadButton_Action();
     for (int i = 0; i < warm; ++i) {
         std::printf("curl %.3f\n", bench::timeProcess(QStringLiteral("curl"), curl));
         clock.restart();
