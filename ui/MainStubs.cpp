@@ -1,12 +1,6 @@
 // Handlers whose behaviour lands later.
 #include "ui/Main.h"
 
-bool Main::EntriesList_ConstructContextualMenu(QMenu *, int, int) {
-    return false;
-}
-bool Main::EntriesList_ContextualMenuAction(QAction *) {
-    return false;
-}
 void Main::SaveButton_Action() {}
 void Main::NameField_TextChange() {}
 void Main::DeleteButton_Action() {}
@@ -15,7 +9,6 @@ void Main::SettingsMenu_Change() {}
 void Main::EditorSelect_Action() {}
 void Main::SaveEditorButton_Action() {}
 void Main::EditorStatusMenu_Change() {}
-void Main::EditorCheckTimer_Action() {}
 void Main::Event_Open() {}
 void Main::Event_Close() {}
 void Main::SavePreference() {}
