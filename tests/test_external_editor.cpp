@@ -144,8 +144,7 @@ private slots:
 
     void editRecord_keepsTheTimeWhole() {
         // Nanoseconds, past 2038.
-        const editor::EditRecord record{2'300'000'000'123'456'789, u"cmd \"x\""_qs, u"0"_qs,
-                                        u"Blog"_qs};
+        const editor::EditRecord record{2300000000123456789, u"cmd \"x\""_qs, u"0"_qs, u"Blog"_qs};
         for (const bool asNumber : {false, true}) {
             const std::optional<editor::EditRecord> read =
                 editor::readEditRecord(editor::editRecordText(record, asNumber));
