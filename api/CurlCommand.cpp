@@ -6,13 +6,20 @@ namespace api {
 
 namespace {
 
-bool isHttpUrl(const QString &url) {
-    const qsizetype colon = url.indexOf(u':');
-    if (colon <= 0)
-        return false;
-    const QString scheme = url.left(colon).toLower();
-    return (scheme == u"http" || scheme == u"https") &&
-           QStringView(url).mid(colon + 1).startsWith(u"//") && url.size() > colon + 3;
+// The URL as the curl tool takes the word: with no "://" in it, an http address (the tool
+// guesses other protocols from host names such as "ftp.", which is not followed here).
+// Otherwise only http and https pass, with a host after the "//". Nothing when refused.
+std::optional<QString> httpUrl(const QString &word) {
+    const QString url = word.contains(u"://") ? word : QStringLiteral("http://") + word;
+    const qsizetype separator = url.indexOf(u"://");
+    const QString scheme = url.left(separator).toLower();
+    if (scheme != u"http" && scheme != u"https")
+        return std::nullopt;
+    // An empty API URL field leaves the line's URL as "/VERSION/...": no host.
+    const QStringView rest = QStringView(url).mid(separator + 3);
+    if (rest.isEmpty() || rest.front() == u'/' || rest.front() == u'?' || rest.front() == u'#')
+        return std::nullopt;
+    return url;
 }
 
 // A header line with a line break in it would smuggle further header lines into the request.
@@ -48,9 +55,12 @@ std::optional<CurlRequest> parseCurlWords(const QStringList &words) {
             }
             continue;
         }
-        if (word.startsWith(u'-') || haveUrl || !isHttpUrl(word))
+        if (word.startsWith(u'-') || haveUrl)
             return std::nullopt;
-        request.url = word;
+        const std::optional<QString> url = httpUrl(word);
+        if (!url)
+            return std::nullopt;
+        request.url = *url;
         haveUrl = true;
     }
     if (!haveUrl)

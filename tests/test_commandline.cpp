@@ -1,4 +1,5 @@
 #include "api/CurlCommand.h"
+#include "api/Login.h"
 #include "api/RequestRunner.h"
 #include "api/ShellWords.h"
 #include "support/TempHome.h"
@@ -88,6 +89,27 @@ private slots:
         QVERIFY(get->fields.isEmpty());
     }
 
+    // The URL word as the curl tool takes it: without "://" it is http, whatever the host.
+    void parseCurlCommand_url_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("https") << u"https://h/api"_qs << u"https://h/api"_qs;
+        QTest::newRow("no scheme")
+            << u"blog.example.com/cgi-bin/mt/mt-data-api.cgi/v4/authentication"_qs
+            << u"http://blog.example.com/cgi-bin/mt/mt-data-api.cgi/v4/authentication"_qs;
+        QTest::newRow("no scheme, with a port and a query")
+            << u"127.0.0.1:8080/api?a=1"_qs << u"http://127.0.0.1:8080/api?a=1"_qs;
+        QTest::newRow("no scheme, host named like another protocol")
+            << u"ftp.example.com/api"_qs << u"http://ftp.example.com/api"_qs;
+    }
+    void parseCurlCommand_url() {
+        QFETCH(QString, word);
+        QFETCH(QString, url);
+        const auto request = api::parseCurlCommand(u"curl -s -d a=b "_qs + word);
+        QVERIFY(request);
+        QCOMPARE(request->url, url);
+    }
+
     void parseCurlCommand_refuses_data() {
         QTest::addColumn<QString>("line");
         QTest::newRow("another program") << u"wget http://h/"_qs;
@@ -105,8 +127,11 @@ private slots:
         QTest::newRow("header with a line break") << u"curl -H 'X: a\nY: b' http://h/"_qs;
         QTest::newRow("file scheme") << u"curl file:///etc/passwd"_qs;
         QTest::newRow("ftp scheme") << u"curl ftp://h/"_qs;
-        QTest::newRow("no scheme (empty API URL)") << u"curl -s /v4/authentication"_qs;
+        QTest::newRow("upper-case other scheme") << u"curl FTP://h/"_qs;
+        QTest::newRow("empty scheme") << u"curl ://h/"_qs;
+        QTest::newRow("no host (empty API URL)") << u"curl -s /v4/authentication"_qs;
         QTest::newRow("scheme without host") << u"curl http://"_qs;
+        QTest::newRow("https without host") << u"curl https:///v4/authentication"_qs;
         QTest::newRow("unterminated quote") << u"curl -d 'a=b http://h/"_qs;
         QTest::newRow("substitution split into a second URL")
             << u"curl -d a=$(touch f) http://h/"_qs;
@@ -114,6 +139,17 @@ private slots:
     void parseCurlCommand_refuses() {
         QFETCH(QString, line);
         QCOMPARE(api::parseCurlCommand(line), std::nullopt);
+    }
+
+    // An API address typed without "http://" logs in as the curl tool would.
+    void runRequest_addressWithoutSchemeIsHttp() {
+        TestServer server;
+        const QString address = server.apiUrl().mid(int(qstrlen("http://")));
+        QVERIFY(!address.contains(u"://"));
+        const api::LoginResult result = api::login(u"melody"_qs, u"Nelson"_qs, address, u"v4"_qs);
+        QVERIFY(result.ok);
+        QCOMPARE(result.token, server.lastToken());
+        QCOMPARE(server.requests().size(), 1);
     }
 
     // Lines that a shell would turn into commands reach the server as text, and nothing runs.

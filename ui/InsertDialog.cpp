@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace {
 
@@ -53,6 +54,10 @@ void InsertDialog::CreateControls() {
     field->setObjectName(QStringLiteral("InputField"));
     field->setGeometry(20, 26, 359, 22);
 
+    // The sheet is there to take an address: the typing goes to the field, and a click on a
+    // button leaves the focus where it was. Tab still reaches the buttons.
+    ok->setFocusPolicy(Qt::TabFocus);
+    cancel->setFocusPolicy(Qt::TabFocus);
     setTabOrder(ok, cancel);
     setTabOrder(cancel, field);
 
@@ -80,6 +85,13 @@ void InsertDialog::PushButton1_Action() {
 void InsertDialog::PushButton2_Action() {
     ButtonPressed = QStringLiteral("Cancel");
     hide();
+}
+
+void InsertDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    // Every showing starts in the field, a kept address selected so that typing replaces it.
+    InputField()->setFocus(Qt::OtherFocusReason);
+    InputField()->selectAll();
 }
 
 void InsertDialog::reject() {

@@ -8,6 +8,7 @@
 class QCloseEvent;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 
 // The link sheet: asks for a link's address, window-modal over its parent. There is one
 // shared instance; hiding it keeps its text and ButtonPressed for the next showing, closing
@@ -32,6 +33,7 @@ public:
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
