@@ -69,6 +69,29 @@ QString entriesCacheText(const QList<QStringList> &rows) {
     return writeJson(cache);
 }
 
+std::optional<QString> mergedEntriesCacheText(const QString &cacheText,
+                                              const QList<QStringList> &rows) {
+    const std::optional<QJsonValue> cache = readJson(cacheText);
+    const std::optional<QJsonValue> items = cache ? entryItems(*cache) : std::nullopt;
+    const std::optional<ListedEntries> cached = items ? listedEntries(*items) : std::nullopt;
+    if (!cached)
+        return std::nullopt;
+    QList<QStringList> merged = cached->rows;
+    QList<QStringList> added;
+    for (const QStringList &row : rows) {
+        bool replaced = false;
+        for (QStringList &old : merged) {
+            if (old.at(IdColumn) == row.at(IdColumn)) {
+                old = row;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            added << row;
+    }
+    return entriesCacheText(added + merged);
+}
+
 QString entriesCacheFolder(const QString &preferencesFolder) {
     return preferencesFolder + QStringLiteral("/cache");
 }

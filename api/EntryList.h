@@ -36,6 +36,12 @@ std::optional<ListedEntries> listedEntries(const QJsonValue &items);
 // The cache file's text for these rows, top to bottom.
 QString entriesCacheText(const QList<QStringList> &rows);
 
+// The cache file's text once `rows` are put into the cache `cacheText`: a row replaces the
+// cached rows of its id where they stand, the other rows go on top in their order, and every
+// other cached row stays. No value when `cacheText` is not a readable cache.
+std::optional<QString> mergedEntriesCacheText(const QString &cacheText,
+                                              const QList<QStringList> &rows);
+
 // "<preferences>/cache", the folder of the profiles' cache files.
 QString entriesCacheFolder(const QString &preferencesFolder);
 

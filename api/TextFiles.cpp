@@ -20,6 +20,11 @@ bool writeTextFile(const QString &path, const QString &text) {
     const QByteArray data = text.toUtf8();
     if (file.write(data) != data.size())
         return false;
+    // The data may still sit in the device's buffer. commit() writes it out but renames even
+    // when that write fails (a full disk, the file size limit), putting a cut file in place
+    // of the old one; flushed here, a failure leaves the old file and drops the new one.
+    if (!file.flush())
+        return false;
     return file.commit();
 }
 

@@ -58,7 +58,18 @@ void MainMenuBar::Untitled0() {
     QAction *quit = makeItem(this, "FileQuit", QStringLiteral("終了"), QKeySequence::Quit,
                              QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Quitting is closing the window the bar belongs to, so the window's close handling
+    // saves the profile and the Editor tab first. Queued: the menu closes before the window.
+    connect(
+        quit, &QAction::triggered, this,
+        [this] {
+            QWidget *owner = window();
+            if (owner != this)
+                owner->close();
+            else
+                QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
     findChild<QMenu *>(QStringLiteral("FileMenu"))->addAction(quit);
 }
 

@@ -1,38 +1,24 @@
 #include "editor/Sync.h"
 
 #include "api/CommandTemplate.h"
+#include "api/ConnectionProfile.h"
 #include "api/EntryPost.h"
 #include "api/ErrorReply.h"
 #include "api/Json.h"
 #include "api/Login.h"
 #include "api/RequestRunner.h"
 #include "api/ServerText.h"
-#include "api/TextFiles.h"
 
 namespace editor {
 
-QString profileFilePath(const QString &preferencesFolder, const QString &profile) {
-    if (!api::isUsableFileName(profile))
-        return QString();
-    return preferencesFolder + QStringLiteral("/preferences/") + profile;
-}
-
 ProfileLogin loginWithProfile(const QByteArray &profileFile) {
-    const std::optional<QJsonValue> profile = api::readJson(QString::fromUtf8(profileFile));
+    const std::optional<api::ConnectionProfile> profile =
+        api::parseConnectionProfile(QString::fromUtf8(profileFile));
     if (!profile)
         return {};
-    const auto member = [&profile](const char *name) {
-        return api::memberText(*profile, QString::fromLatin1(name));
-    };
-    const std::optional<QString> username = member("username");
-    const std::optional<QString> password = member("password");
-    const std::optional<QString> apiUrl = member("api");
-    const std::optional<QString> version = member("version");
-    if (!username || !password || !apiUrl || !version)
-        return {};
 
-    const QString reply =
-        api::runRequest(api::loginCommandLine(*username, *password, *apiUrl, *version));
+    const QString reply = api::runRequest(api::loginCommandLine(
+        profile->username, profile->password, profile->api, profile->version));
     if (reply.trimmed().isEmpty())
         return {ProfileLogin::NoReply, QString()};
     const std::optional<QJsonValue> json = api::readJson(reply);

@@ -11,9 +11,6 @@
 // and password, and the upload of one edit file.
 namespace editor {
 
-// The profile's stored file in the preferences folder; "" when the name cannot be a file name.
-QString profileFilePath(const QString &preferencesFolder, const QString &profile);
-
 struct ProfileLogin {
     enum Kind {
         LoggedIn,
@@ -25,7 +22,7 @@ struct ProfileLogin {
     QString token;
 };
 
-// Logs in with the "username", "password", "api" and "version" of a profile file's content.
+// Logs in with the user name, password, API URL and version of a profile file's content.
 ProfileLogin loginWithProfile(const QByteArray &profileFile);
 
 struct Upload {

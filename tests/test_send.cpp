@@ -115,9 +115,15 @@ private slots:
         QCOMPARE(m.ViewButton()->isEnabled(), made.status == u"Publish");
         QCOMPARE(m.PostButton()->text(), u"Send"_qs);
         QCOMPARE(m.CurrentStatus, u"Draft"_qs);
-        const QJsonArray items = cacheFile(w).value(u"items").toArray();
-        QCOMPARE(items.size(), before.size() + 1);
-        QCOMPARE(items.first().toObject().value(u"id"), QJsonValue(id));
+        if (listed) {
+            const QJsonArray items = cacheFile(w).value(u"items").toArray();
+            QCOMPARE(items.size(), before.size() + 1);
+            QCOMPARE(items.first().toObject().value(u"id"), QJsonValue(id));
+        } else {
+            // One sent row is not the site's list: no cache is made of it, so the next
+            // "Get List" asks the server.
+            QVERIFY(!QFile::exists(w.cachePath(u"Blog"_qs)));
+        }
 
         // The new row opens like a fetched one.
         m.TitleField()->clear();

@@ -7,7 +7,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QSessionManager>
 
 namespace {
 constexpr QSize kDesignSize(700, 602);
@@ -30,6 +32,10 @@ Main *Main::instance() {
 Main::Main() {
     Layout();
     CreateControls();
+    // The desktop session asks for the data before it ends (and at checkpoints); when it
+    // then ends the run, the application's quit closes this window like the close button.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager &) { commitSession(); });
 }
 
 Main::~Main() = default;

@@ -52,6 +52,10 @@ public:
     QString EditorName;
     std::optional<QHash<QString, QString>> EditingEntries;
     QStringList EditingItemsPath;
+    // True while EntriesList holds the whole list of the current profile, as fetched from the
+    // server or read from its cache file. Only such a list may replace the cache file; rows
+    // that merely arrived by a send are put into the existing file instead.
+    bool EntriesListFetched = false;
 
     // Construction.
     void Layout();
@@ -172,6 +176,11 @@ public:
     // Ends the run with exit code 0; later calls do nothing.
     void quitApplication();
 
+    // Saves what a close saves (the profile, the editor settings, the Editor tab) without
+    // ending the run: the desktop session asks for it before it ends, and also for a mere
+    // checkpoint, after which the run goes on.
+    void commitSession();
+
     // The window's content area: the part below the menu bar that holds MainTab. The
     // design's sizes are content sizes.
     QWidget *content() const { return m_content; }
@@ -214,6 +223,22 @@ private:
     bool m_syncRunning = false;
     editor::RefusedLogins m_refusedLogins;
 
+    enum class SaveResult { Saved, EmptyName, RefusedName, Failed };
+    // Saves the Settings tab as the profile named in NameField, makes it current and writes
+    // the editor settings; nothing is written for an empty or unusable name.
+    SaveResult saveProfile();
+    // The one writer of the editor settings file, from the External Editor tab.
+    bool writeEditorPrefs();
+    // Empties the entries list and EntriesById; the profile's cache file stays.
+    void emptyEntriesList();
+    // The Settings tab's fields as New leaves them; CGIField keeps its text.
+    void clearProfileFields();
+    // Writes the Editor tab as the current profile's editing item.
+    void writeEditingItem();
+    // Event_Open's height: the primary screen's available height minus 150, within the
+    // window's limits.
+    void fitHeightToScreen();
+
     QWidget *m_content = nullptr;
     Anchoring *m_anchoring = nullptr;
     WheelBlocker *m_noWheel = nullptr;
@@ -221,6 +246,7 @@ private:
     SpellHighlighter *m_spelling = nullptr;
     QList<QObject *> m_created;
     bool m_quitRequested = false;
+    bool m_closeHandled = false;
 
     QTabWidget *m_MainTab = nullptr;
     QLineEdit *m_TitleField = nullptr;

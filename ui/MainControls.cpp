@@ -249,7 +249,9 @@ void Main::_CreateControls1() {
     connect(m_NewButton, &QPushButton::clicked, this, &Main::NewButton_Action);
 
     m_SettingsMenu = make<QComboBox>("SettingsMenu", SettingsPanel, {566, 95, 20, 20}, TR);
-    connect(m_SettingsMenu, &QComboBox::currentIndexChanged, this, &Main::SettingsMenu_Change);
+    // A choice of the user's, also of the item already shown (after New the menu may still
+    // show the profile to go back to); the menu's refills choose nothing.
+    connect(m_SettingsMenu, &QComboBox::activated, this, &Main::SettingsMenu_Change);
 
     m_ReloadButton = make<QPushButton>("ReloadButton", EntriesPanel, {495, 557, 80, 20}, RB);
     m_ReloadButton->setText(QStringLiteral("Reload"));

@@ -41,6 +41,7 @@ bool Main::fillEntriesList(const QJsonValue &items) {
     EntriesList()->hide();
     EntriesRows()->setRows(std::move(rows));
     EntriesById = listed->jsonById;
+    EntriesListFetched = true;
     EntriesList()->show();
     return true;
 }
@@ -110,9 +111,6 @@ void Main::UpdateList() {
     const QString path = api::entriesCachePath(preferences, CurrentSetting);
     if (path.isEmpty())
         return;
-    if (!platform::ensurePrivateFolder(preferences) ||
-        !platform::ensurePrivateFolder(api::entriesCacheFolder(preferences)))
-        return;
     QList<QStringList> rows;
     rows.reserve(model->rowCount());
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -121,8 +119,26 @@ void Main::UpdateList() {
             cells << model->cell(row, column);
         rows << cells;
     }
+    QString text;
+    if (EntriesListFetched) {
+        text = api::entriesCacheText(rows);
+    } else {
+        // The list holds only what was sent since the profile was loaded (it starts empty):
+        // written as the cache, it would hide the rest of the site from the next "Get List".
+        // Without a readable cache there is nothing to add to; the next fetch writes one.
+        const std::optional<QString> cached =
+            QFileInfo(path).isFile() ? api::readTextFile(path) : std::nullopt;
+        const std::optional<QString> merged =
+            cached ? api::mergedEntriesCacheText(*cached, rows) : std::nullopt;
+        if (!merged)
+            return;
+        text = *merged;
+    }
+    if (!platform::ensurePrivateFolder(preferences) ||
+        !platform::ensurePrivateFolder(api::entriesCacheFolder(preferences)))
+        return;
     // The cache only spares a request; a file that cannot be written costs the next fetch.
-    api::writeTextFile(path, api::entriesCacheText(rows));
+    api::writeTextFile(path, text);
 }
 
 void Main::fetchEntriesList(bool mayUseCache) {

@@ -3,6 +3,7 @@
 // belongs to the current profile.
 #include "ui/Main.h"
 
+#include "api/ConnectionProfile.h"
 #include "api/EntryList.h"
 #include "api/EntryPost.h"
 #include "api/EntryStatus.h"
@@ -81,7 +82,7 @@ void Main::syncTick() {
         const QString &setting = record->setting;
         QString token = tokens.value(setting);
         if (!tokens.contains(setting)) {
-            const QString profilePath = editor::profileFilePath(preferences, setting);
+            const QString profilePath = api::profileFilePath(preferences, setting);
             const std::optional<QByteArray> profile =
                 profilePath.isEmpty() ? std::nullopt : readBytes(profilePath);
             if (!profile) {

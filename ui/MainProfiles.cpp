@@ -1,0 +1,221 @@
+// The Settings tab's connection profiles: saving, loading, switching, creating and deleting
+// them, and restoring the last run's state at start.
+#include "ui/Main.h"
+
+#include "api/ConnectionProfile.h"
+#include "api/EditingItem.h"
+#include "api/EntryStatus.h"
+#include "api/ErrorReply.h"
+#include "api/TextFiles.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+#include "ui/EntriesModel.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace {
+
+const QString kDefaultLimit = QStringLiteral("500");
+
+// A profile's name becomes a file name in three folders.
+const QString kRefusedName = QStringLiteral(
+    "This name cannot be used for a setting: a name must not begin with \".\" or contain \"/\".");
+
+} // namespace
+
+Main::SaveResult Main::saveProfile() {
+    const QString name = NameField()->text();
+    if (name.isEmpty())
+        return SaveResult::EmptyName;
+    const QString preferences = platform::preferencesFolder();
+    const QString path = api::profileFilePath(preferences, name);
+    if (path.isEmpty())
+        return SaveResult::RefusedName;
+    if (!platform::ensurePrivateFolder(preferences) ||
+        !platform::ensurePrivateFolder(api::profilesFolder(preferences)))
+        return SaveResult::Failed;
+
+    api::ConnectionProfile profile;
+    profile.api = APIField()->text();
+    profile.username = UsernameField()->text();
+    profile.password = PasswordField()->text();
+    profile.version = VersionField()->text();
+    profile.limit = LimitField()->text();
+    profile.blogId = BlogIDField()->text();
+    profile.admin = CGIField()->text();
+    // The new file first: a rename whose write fails must not lose the old profile.
+    if (!api::writeTextFile(path, api::connectionProfileText(profile)))
+        return SaveResult::Failed;
+    if (!CurrentSetting.isEmpty() && CurrentSetting != name) {
+        // A rename. The old name's saved Editor tab and cache stay where they are.
+        const QString old = api::profileFilePath(preferences, CurrentSetting);
+        if (!old.isEmpty())
+            QFile::remove(old);
+    }
+
+    bool written = api::writeTextFile(api::currentProfileFilePath(preferences), name);
+    written = writeEditorPrefs() && written;
+    reOpen(false);
+    return written ? SaveResult::Saved : SaveResult::Failed;
+}
+
+void Main::SavePreference() {
+    saveProfile();
+}
+
+void Main::reOpen(bool full) {
+    const QString preferences = platform::preferencesFolder();
+    const std::optional<QString> current =
+        api::readTextFile(api::currentProfileFilePath(preferences));
+    if (!current)
+        return;
+
+    const QString &name = *current;
+    NameField()->setText(name);
+    NameField()->setReadOnly(true);
+    CurrentSetting = name;
+    if (isVisible())
+        repaint();
+
+    const std::optional<QString> profileText =
+        api::readTextFile(api::profileFilePath(preferences, name));
+    // A damaged profile file counts as a missing one: the fields keep their texts.
+    if (const std::optional<api::ConnectionProfile> profile =
+            profileText ? api::parseConnectionProfile(*profileText) : std::nullopt) {
+        APIField()->setText(profile->api);
+        UsernameField()->setText(profile->username);
+        PasswordField()->setText(profile->password);
+        VersionField()->setText(profile->version);
+        LimitField()->setText(profile->limit);
+        BlogIDField()->setText(profile->blogId);
+        if (profile->admin)
+            CGIField()->setText(*profile->admin);
+        DeleteButton()->setEnabled(true);
+    }
+
+    {
+        // Refilling is not a choice of the user's.
+        const QSignalBlocker quiet(SettingsMenu());
+        SettingsMenu()->clear();
+        SettingsMenu()->addItems(api::profileNames(preferences));
+        SettingsMenu()->setCurrentIndex(-1);
+    }
+
+    if (!full)
+        return;
+    if (!NameField()->text().isEmpty())
+        MainTab()->setCurrentIndex(EntriesPanel);
+    emptyEntriesList();
+    platform::ensurePrivateFolder(api::editingItemsFolder(preferences));
+
+    const std::optional<QString> itemText =
+        api::readTextFile(api::editingItemPath(preferences, CurrentSetting));
+    // Without a (readable) saved Editor tab, the tab keeps what it holds.
+    const std::optional<api::EditingItem> item =
+        itemText ? api::parseEditingItem(*itemText) : std::nullopt;
+    if (!item)
+        return;
+    TitleField()->setText(item->title);
+    BodyArea()->setPlainText(item->body);
+    EditEntryId = item->id;
+    Permalink = item->permalink;
+    CurrentStatus = item->status;
+    const int index = api::statusIndex(CurrentStatus);
+    if (index >= 0)
+        StatusMenu()->setCurrentIndex(index);
+    if (CurrentStatus == u"Publish" && !Permalink.isEmpty())
+        ViewButton()->setEnabled(true);
+    if (EditEntryId != u"0")
+        PostButton()->setText(QStringLiteral("Update"));
+}
+
+void Main::SaveButton_Action() {
+    switch (saveProfile()) {
+    case SaveResult::RefusedName:
+        // The name stays editable so that it can be corrected.
+        platform::Dialogs::current().message(this, kRefusedName);
+        return;
+    case SaveResult::Failed:
+        platform::Dialogs::current().message(this, api::PlainFailureMessage);
+        break;
+    case SaveResult::Saved:
+    case SaveResult::EmptyName:
+        break;
+    }
+    NameField()->setReadOnly(true);
+    DeleteButton()->setEnabled(true);
+}
+
+void Main::NameField_TextChange() {
+    setWindowTitle(NameField()->text());
+}
+
+void Main::clearProfileFields() {
+    NameField()->clear();
+    UsernameField()->clear();
+    PasswordField()->clear();
+    VersionField()->clear();
+    BlogIDField()->clear();
+    LimitField()->setText(kDefaultLimit);
+    APIField()->clear();
+    CurrentSetting.clear();
+    NameField()->setReadOnly(false);
+    NameField()->setFocus();
+}
+
+void Main::emptyEntriesList() {
+    EntriesById.emplace();
+    EntriesRows()->clear();
+    EntriesListFetched = false;
+}
+
+void Main::NewButton_Action() {
+    clearProfileFields();
+    emptyEntriesList();
+}
+
+void Main::DeleteButton_Action() {
+    const QString name = NameField()->text();
+    // No profile has an empty name: there is nothing to remove, so nothing is asked.
+    if (name.isEmpty())
+        return;
+    if (MyMsgBox(QStringLiteral("Are you sure you want to remove this setting?"), QString()) == 0)
+        return;
+
+    const QString preferences = platform::preferencesFolder();
+    const QString path = api::profileFilePath(preferences, name);
+    if (!path.isEmpty())
+        QFile::remove(path);
+
+    const QStringList remaining = api::profileNames(preferences);
+    if (!remaining.isEmpty()) {
+        api::writeTextFile(api::currentProfileFilePath(preferences), remaining.first());
+        reOpen(true);
+        return;
+    }
+    // The menu keeps listing the deleted name until the next refill.
+    QFile::remove(api::currentProfileFilePath(preferences));
+    emptyEntriesList();
+    clearProfileFields();
+}
+
+void Main::SettingsMenu_Change() {
+    const int index = SettingsMenu()->currentIndex();
+    if (index < 0)
+        return;
+    const QString name = SettingsMenu()->itemText(index);
+    if (name == CurrentSetting)
+        return;
+    const QString preferences = platform::preferencesFolder();
+    if (!platform::ensurePrivateFolder(preferences) ||
+        !api::writeTextFile(api::currentProfileFilePath(preferences), name))
+        return;
+    CurrentSetting = name;
+    reOpen(true);
+}
