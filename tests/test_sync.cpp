@@ -359,13 +359,14 @@ private slots:
         m.ReloadButton_Action();
         QCOMPARE(seen(w.server), QStringList{u"GET entries"_qs});
 
-        // Under a modal box.
-        QDialog box(&m);
-        box.setModal(true);
-        box.show();
-        w.tick();
-        QCOMPARE(w.server.requests().size(), 1);
-        box.hide();
+        // Under a modal box, or a sheet over the window.
+        for (const Qt::WindowModality modality : {Qt::ApplicationModal, Qt::WindowModal}) {
+            QDialog box(&m);
+            box.setWindowModality(modality);
+            box.show();
+            w.tick();
+            QCOMPARE(w.server.requests().size(), 1);
+        }
 
         w.tick();
         QCOMPARE(w.server.entries().size(), 1);
