@@ -1,6 +1,7 @@
 #include "api/EntryList.h"
 
 #include "api/Json.h"
+#include "api/ServerText.h"
 #include "api/TextFiles.h"
 
 #include <QJsonArray>
@@ -48,6 +49,9 @@ std::optional<ListedEntries> listedEntries(const QJsonValue &items) {
                 return std::nullopt;
             cells << *text;
         }
+        // A listed id goes into the request lines of the entry's later actions.
+        if (!isSafeEntryId(cells.at(IdColumn)))
+            return std::nullopt;
         listed.jsonById.insert(cells.at(IdColumn), writeJson(item));
         listed.rows << cells;
     }

@@ -29,8 +29,9 @@ struct ListedEntries {
 // array.
 std::optional<QJsonValue> entryItems(const QJsonValue &reply);
 
-// Lists the items whose "updatable" reads "true". No value when an item is not an object or
-// lacks one of the members a row needs, so a damaged reply or file changes nothing.
+// Lists the items whose "updatable" reads "true". No value when an item is not an object,
+// lacks one of the members a row needs or has an id that is not safe to place in a request
+// line (ServerText.h), so a damaged or hostile reply or file changes nothing.
 std::optional<ListedEntries> listedEntries(const QJsonValue &items);
 
 // The cache file's text for these rows, top to bottom.

@@ -4,6 +4,7 @@
 #include "api/Escapes.h"
 #include "api/Json.h"
 #include "api/RequestRunner.h"
+#include "api/ServerText.h"
 
 namespace api {
 
@@ -22,7 +23,9 @@ LoginResult loginOutcome(const QString &reply) {
     if (!json)
         return failed;
     const QString token = memberText(*json, QStringLiteral("accessToken")).value_or(QString());
-    if (token.isEmpty())
+    // The token goes into every later request line: one that could change that line's words
+    // is no token to use.
+    if (!isSafeAccessToken(token))
         return failed;
     return {true, token, QString()};
 }

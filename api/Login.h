@@ -16,8 +16,9 @@ struct LoginResult {
 };
 
 // Reads a login reply: a non-empty "accessToken" is a success; an empty reply, a reply that is
-// not JSON, one without "accessToken" (an error reply among them) or with an empty one fails
-// with the plain message, never with the error code.
+// not JSON, one without "accessToken" (an error reply among them), with an empty one or with
+// one that is not safe to place in a request line (ServerText.h) fails with the plain message,
+// never with the error code.
 LoginResult loginOutcome(const QString &reply);
 
 // Builds the login line, runs it and reads the reply.

@@ -19,18 +19,36 @@ namespace {
 
 std::mutex limitsMutex;
 RequestLimits currentLimits;
-std::atomic<int> waitingRequests{0};
-// Raised by abortRequests(); a transfer that began before the raise ends.
-std::atomic<unsigned> abortGeneration{0};
+// True while runRequest waits on the main thread; only the main thread sets it.
+std::atomic<bool> mainThreadWaiting{false};
+// Set by abortRequests() for the rest of the run.
+std::atomic<bool> closing{false};
 
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t appendBody(char *data, size_t size, size_t count, void *target) {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
-    return size * count;
+struct ReplyBuffer {
+    QByteArray bytes;
+    qint64 limit = 0;
+};
+
+// libcurl's callbacks are called from C: an exception must never unwind through them, so
+// none leaves here. Taking fewer bytes than given ends the transfer as failed.
+size_t appendBody(char *data, size_t size, size_t count, void *target) noexcept {
+    auto *reply = static_cast<ReplyBuffer *>(target);
+    const size_t length = size * count;
+    // A server that streams without end, or a huge reply, would otherwise grow the buffer
+    // until memory runs out.
+    if (qint64(length) > reply->limit - reply->bytes.size())
+        return 0;
+    try {
+        reply->bytes.append(data, qsizetype(length));
+    } catch (...) {
+        return 0;
+    }
+    return length;
 }
 
 // The form body the curl tool would send for the "-d" options, joined by "&" in order, with
@@ -46,8 +64,8 @@ QByteArray formBody(const CurlRequest &request) {
     return body;
 }
 
-int abortIfAsked(void *startGeneration, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return abortGeneration.load() != *static_cast<const unsigned *>(startGeneration) ? 1 : 0;
+int abortIfClosing(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+    return closing.load() ? 1 : 0;
 }
 
 struct SlistDeleter {
@@ -70,11 +88,15 @@ void setRequestLimits(const RequestLimits &limits) {
 }
 
 bool requestInProgress() {
-    return waitingRequests.load() > 0;
+    return mainThreadWaiting.load();
 }
 
 void abortRequests() {
-    ++abortGeneration;
+    closing = true;
+}
+
+void resetAbortForTests() {
+    closing = false;
 }
 
 QByteArray performRequest(const CurlRequest &request) {
@@ -83,7 +105,6 @@ QByteArray performRequest(const CurlRequest &request) {
     if (!easy)
         return QByteArray();
     CURL *h = easy.get();
-    unsigned startGeneration = abortGeneration.load();
     const RequestLimits limits = requestLimits();
     const QByteArray url = request.url.toUtf8();
     const QByteArray userAgent =
@@ -98,7 +119,8 @@ QByteArray performRequest(const CurlRequest &request) {
         headers.reset(grown);
     }
 
-    QByteArray body;
+    ReplyBuffer reply;
+    reply.limit = limits.maxReplyBytes;
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -109,12 +131,14 @@ QByteArray performRequest(const CurlRequest &request) {
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits.total.count()));
     curl_easy_setopt(h, CURLOPT_USERAGENT, userAgent.constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    // A reply that announces its length over the bound is refused before its body comes; the
+    // write callback stops any other one at the bound.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxReplyBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
     // libcurl asks this at least once a second, also while a server sends nothing.
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abortIfAsked);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &startGeneration);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abortIfClosing);
     if (!request.fields.isEmpty()) {
         const QByteArray form = formBody(request);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(form.size()));
@@ -123,29 +147,42 @@ QByteArray performRequest(const CurlRequest &request) {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
 
-    if (curl_easy_perform(h) != CURLE_OK)
+    // Checked last, so a close that came while this request was being set up is not missed.
+    if (closing.load() || curl_easy_perform(h) != CURLE_OK)
         return QByteArray();
-    return body;
+    return std::move(reply.bytes);
 }
 
 QString runRequest(const QString &commandLine) {
+    if (closing.load())
+        return QString();
     const std::optional<CurlRequest> request = parseCurlCommand(commandLine);
     if (!request)
         return QString();
     initCurlOnce();
 
-    QByteArray reply;
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        reply = performRequest(*request);
-        return QString::fromUtf8(reply);
-    }
+    if (!app || QThread::currentThread() != app->thread())
+        return QString::fromUtf8(performRequest(*request));
 
+    // A timer that fires inside the wait below must not start a second request there: the
+    // first could not return until the second had ended.
+    if (mainThreadWaiting.exchange(true))
+        return QString();
+    struct WaitEnds {
+        ~WaitEnds() { mainThreadWaiting = false; }
+    } waitEnds;
+
+    QByteArray reply;
     QEventLoop loop;
     std::atomic<bool> done{false};
-    ++waitingRequests;
     std::thread worker([&] {
-        reply = performRequest(*request);
+        try {
+            reply = performRequest(*request);
+        } catch (...) {
+            // Out of memory outside the transfer: a failed request, not an ended process.
+            reply.clear();
+        }
         done = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
@@ -157,7 +194,6 @@ QString runRequest(const QString &commandLine) {
     while (!done)
         QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
     worker.join();
-    --waitingRequests;
     return QString::fromUtf8(reply);
 }
 

@@ -9,11 +9,15 @@
 
 namespace api {
 
-// Bounds on every request, so a server that never answers ends as a failed request instead of
-// a window that waits for ever. Tests lower them.
+// Bounds on every request, so a server that never answers, or never stops answering, ends as
+// a failed request instead of a window that waits for ever or a process that runs out of
+// memory. Tests lower them.
 struct RequestLimits {
     std::chrono::milliseconds connect{20'000};
     std::chrono::milliseconds total{300'000};
+    // A reply longer than this ends the transfer as a failed request (""). Far above any list
+    // the app asks for (thousands of entries come to some megabytes).
+    qint64 maxReplyBytes = 64 * 1024 * 1024;
 };
 RequestLimits requestLimits();
 void setRequestLimits(const RequestLimits &limits);
@@ -35,8 +39,14 @@ QByteArray performRequest(const CurlRequest &request);
 // inside another one.
 bool requestInProgress();
 
-// Drops every transfer under way at once (each gives ""), as when the window closes while a
-// request waits: the run is ending and nobody waits for the reply.
+// The window is closing and the run is ending: every transfer under way ends within a second
+// (each gives ""), and every later request gives "" at once without being sent, so a handler
+// that goes on after the close (a retry's login) cannot hold the ending run up. It holds for
+// the rest of the run.
 void abortRequests();
+
+// For tests only, which close windows and then go on making requests in the same process:
+// undoes abortRequests(). Never called by the app.
+void resetAbortForTests();
 
 } // namespace api

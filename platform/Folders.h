@@ -20,7 +20,11 @@ QString resourcesFolder();
 // Makes resourcesFolder() answer `folder` instead; an empty text restores the real lookup.
 void setResourcesFolderOverride(const QString &folder);
 
-// Creates `path` (and its parents) when missing, readable by its owner only.
+// Creates `path` (and its parents) when missing, and makes it its owner's only (0700), whether
+// made now or found. Every level from the app's own folder down (the preferences folder or the
+// edit folder, when `path` lies in one) is made 0700 too, and so is every level made here;
+// levels above the app's own that exist already are left as they are. False when a level
+// cannot be made or its mode cannot be set.
 bool ensurePrivateFolder(const QString &path);
 
 } // namespace platform

@@ -70,6 +70,9 @@ void verifyEarlierListKept(const ServerWindow &w) {
 class TestEntries : public QObject {
     Q_OBJECT
 private slots:
+    // Closing a window holds back every later request of the run; the next test starts afresh.
+    void cleanup() { api::resetAbortForTests(); }
+
     void initTestCase() {
         // The pictures are compared below; make sure they are there to compare.
         QVERIFY(!success().isNull() && !draft().isNull() && !future().isNull());
@@ -382,8 +385,15 @@ private slots:
     }
 
     // Closing the window while a handler waits for its request ends the run without
-    // destroying the window under the handler, and without waiting for the server.
+    // destroying the window under the handler, and without waiting for the server, also when
+    // the close comes just as the request starts.
+    void closingWhileARequestWaits_endsTheRunAfterTheHandler_data() {
+        QTest::addColumn<int>("closeAfterMs");
+        QTest::newRow("at 0 ms") << 0;
+        QTest::newRow("at 50 ms") << 50;
+    }
     void closingWhileARequestWaits_endsTheRunAfterTheHandler() {
+        QFETCH(int, closeAfterMs);
         TempHome home;
         TestServer server;
         FakeDialogs dialogs;
@@ -401,7 +411,7 @@ private slots:
         bool handlerReturned = false;
         bool windowOutlivedHandler = false;
         QTimer::singleShot(0, window, [&] {
-            QTimer::singleShot(300, window, [window] { window->close(); });
+            QTimer::singleShot(closeAfterMs, window, [window] { window->close(); });
             window->ReloadButton_Action();
             handlerReturned = true;
             windowOutlivedHandler = !window.isNull();
@@ -414,7 +424,7 @@ private slots:
         clock.start();
         QCOMPARE(QCoreApplication::exec(), 0);
         api::setRequestLimits(limits);
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(handlerReturned);
         QVERIFY(windowOutlivedHandler);
         delete window.data();

@@ -1,3 +1,4 @@
+#include "api/RequestRunner.h"
 #include "app/App.h"
 #include "app/MainMenuBar.h"
 #include "support/TempHome.h"
@@ -93,7 +94,11 @@ class TestMainWindow : public QObject {
 private slots:
     // One window at a time, as in a run: a window takes the one menu bar as its own.
     void init() { m_window = shownWindow(); }
-    void cleanup() { m_window.reset(); }
+    void cleanup() {
+        m_window.reset();
+        // A closed window holds back every later request of the run.
+        api::resetAbortForTests();
+    }
 
     void controls_matchTheirDesign_data() {
         QTest::addColumn<QString>("kind");

@@ -2,10 +2,13 @@
 #include "platform/Launcher.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,14 +38,80 @@ private slots:
                  home.path() + QStringLiteral("/.cache/Cleanup At Startup/com.quorvane.tessaline"));
     }
 
-    void ensurePrivateFolder_createsOwnerOnlyFolder() {
+    // Every folder of the app's own ends 0700, made now or found with a wider mode; levels
+    // made on the way get 0700 whatever the umask; the user's own folders above stay as they
+    // are.
+    void ensurePrivateFolder_keepsTheAppsFoldersOwnerOnly_data() {
+        QTest::addColumn<QString>("ensured");   // relative to the home
+        QTest::addColumn<QStringList>("found"); // made beforehand with mode 0705
+        QTest::addColumn<QStringList>("ownerOnly");
+        QTest::addColumn<QStringList>("untouched"); // still 0705
+        const QString prefs = u".config/com.quorvane.tessaline"_qs;
+        const QString edit = u".cache/Cleanup At Startup/com.quorvane.tessaline"_qs;
+        QTest::newRow("preferences made")
+            << prefs << QStringList() << QStringList{prefs} << QStringList();
+        QTest::newRow("preferences found")
+            << prefs << QStringList{prefs} << QStringList{prefs} << QStringList();
+        QTest::newRow("sub-folder of found preferences")
+            << prefs + u"/cache"_qs << QStringList{prefs}
+            << QStringList{prefs, prefs + u"/cache"_qs} << QStringList();
+        QTest::newRow("edit folder and its parent made")
+            << edit << QStringList() << QStringList{u".cache/Cleanup At Startup"_qs, edit}
+            << QStringList();
+        QTest::newRow("edit folder found, its parent the user's")
+            << edit << QStringList{u".cache/Cleanup At Startup"_qs, edit} << QStringList{edit}
+            << QStringList{u".cache/Cleanup At Startup"_qs};
+        QTest::newRow("a folder elsewhere, its parents made")
+            << u"a/b/c"_qs << QStringList() << QStringList{u"a"_qs, u"a/b"_qs, u"a/b/c"_qs}
+            << QStringList();
+        QTest::newRow("a folder elsewhere found") << u"a/b"_qs << QStringList{u"a"_qs, u"a/b"_qs}
+                                                  << QStringList{u"a/b"_qs} << QStringList{u"a"_qs};
+    }
+    void ensurePrivateFolder_keepsTheAppsFoldersOwnerOnly() {
+        QFETCH(QString, ensured);
+        QFETCH(QStringList, found);
+        QFETCH(QStringList, ownerOnly);
+        QFETCH(QStringList, untouched);
         TempHome home;
-        const QString folder = platform::preferencesFolder();
-        QVERIFY(platform::ensurePrivateFolder(folder));
-        const QFileInfo info(folder);
-        QVERIFY(info.isDir());
-        QCOMPARE(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
-                 QFileDevice::Permissions());
+        const auto at = [&home](const QString &relative) -> QString {
+            return home.path() + u'/' + relative;
+        };
+        const auto mode = [](const QString &path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                           : mode_t(-1);
+        };
+        const mode_t userFolders = 0751;
+        for (const char *folder : {".config", ".cache"})
+            QVERIFY(::chmod(QFile::encodeName(at(QString::fromLatin1(folder))).constData(),
+                            userFolders) == 0);
+        for (const QString &folder : found) {
+            QVERIFY(QDir().mkpath(at(folder)));
+            QVERIFY(::chmod(QFile::encodeName(at(folder)).constData(), 0705) == 0);
+        }
+
+        // A common umask, which would leave made folders readable by everyone.
+        const mode_t savedMask = ::umask(022);
+        const bool ok = platform::ensurePrivateFolder(at(ensured));
+        ::umask(savedMask);
+        QVERIFY(ok);
+        QVERIFY(QFileInfo(at(ensured)).isDir());
+        for (const QString &folder : ownerOnly)
+            QCOMPARE(mode(at(folder)), mode_t(0700));
+        for (const QString &folder : untouched)
+            QCOMPARE(mode(at(folder)), mode_t(0705));
+        // The user's own folders above are not the app's to change.
+        QCOMPARE(mode(at(u".config"_qs)), userFolders);
+        QCOMPARE(mode(at(u".cache"_qs)), userFolders);
+    }
+
+    void ensurePrivateFolder_failsWhereAFileStands() {
+        TempHome home;
+        QFile file(home.path() + u"/.config/com.quorvane.tessaline"_qs);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(!platform::ensurePrivateFolder(platform::preferencesFolder()));
+        QVERIFY(!platform::ensurePrivateFolder(platform::preferencesFolder() + u"/cache"_qs));
     }
 
     void resourcesFolder_isBesideTheExecutablesFolder() {

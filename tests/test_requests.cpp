@@ -3,6 +3,7 @@
 #include "api/Json.h"
 #include "api/Login.h"
 #include "api/RequestRunner.h"
+#include "api/ServerText.h"
 #include "support/TestServer.h"
 #include "support/UserInput.h"
 
@@ -57,6 +58,9 @@ quint16 closedPort() {
 class TestRequests : public QObject {
     Q_OBJECT
 private slots:
+    // A test that closes holds every later request back; the next test starts afresh.
+    void cleanup() { api::resetAbortForTests(); }
+
     void loginCommandLine_data() {
         QTest::addColumn<QString>("username");
         QTest::addColumn<QString>("password");
@@ -144,6 +148,18 @@ private slots:
             << int(Fault::Canned) << 200 << QByteArray(R"({"sessionId":"x"})") << good << QString();
         QTest::newRow("blank reply")
             << int(Fault::Canned) << 200 << QByteArray(" \n") << good << QString();
+        // A token goes into every later request line: one that could change its words is
+        // refused, so nothing is sent with it.
+        QTest::newRow("token adds a header and a field")
+            << int(Fault::Canned) << 200
+            << QByteArray("{\"accessToken\":\"abc\\\" -H \\\"X-Injected: 1\\\" -d \\\"x=1\"}")
+            << good << QString();
+        QTest::newRow("token opens a quote")
+            << int(Fault::Canned) << 200 << QByteArray("{\"accessToken\":\"abc\\\" -d 'a=\"}")
+            << good << QString();
+        QTest::newRow("token with a blank")
+            << int(Fault::Canned) << 200 << QByteArray(R"({"accessToken":"abc def"})") << good
+            << QString();
         QTest::newRow("refused connection")
             << -1 << 0 << QByteArray() << good
             << u"http://127.0.0.1:%1/cgi-bin/mt/mt-data-api.cgi"_qs.arg(closedPort());
@@ -190,6 +206,127 @@ private slots:
         QCOMPARE(server.requests().size(), 1);
     }
 
+    void serverText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<bool>("id");
+        QTest::newRow("digits") << u"4096"_qs << true << true;
+        QTest::newRow("hex token") << u"0f3a9c"_qs << true << false;
+        QTest::newRow("every token character") << u"Az09-._~"_qs << true << false;
+        QTest::newRow("empty") << u""_qs << false << false;
+        QTest::newRow("blank") << u"12 3"_qs << false << false;
+        QTest::newRow("double quote") << u"ab\"c"_qs << false << false;
+        QTest::newRow("single quote") << u"5'"_qs << false << false;
+        QTest::newRow("backslash") << u"ab\\"_qs << false << false;
+        QTest::newRow("dollar and backquote") << u"$x`y`"_qs << false << false;
+        QTest::newRow("line feed") << u"12\n"_qs << false << false;
+        QTest::newRow("slash and colon") << u"http://x"_qs << false << false;
+        QTest::newRow("plus and equals") << u"a+b=c"_qs << false << false;
+        QTest::newRow("minus sign") << u"-5"_qs << true << false;
+        QTest::newRow("other scripts' digits") << u"\u0665\uFF15"_qs << false << false;
+        QTest::newRow("other scripts' letters") << u"\u00e9\u0434"_qs << false << false;
+    }
+    void serverText() {
+        QFETCH(QString, text);
+        QFETCH(bool, token);
+        QFETCH(bool, id);
+        QCOMPARE(api::isSafeAccessToken(text), token);
+        QCOMPARE(api::isSafeEntryId(text), id);
+    }
+
+    // A reply over the bound ends as a failed request at once, whether the server announces
+    // its length or streams without end; a reply just at the bound arrives whole.
+    void runRequest_replyOverTheBoundFails_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<qint64>("length"); // of a Canned body
+        QTest::addColumn<bool>("kept");
+        const qint64 bound = 1024 * 1024;
+        QTest::newRow("length over the bound") << int(Fault::Canned) << bound + 1 << false;
+        QTest::newRow("endless stream") << int(Fault::Endless) << qint64(0) << false;
+        QTest::newRow("length at the bound") << int(Fault::Canned) << bound << true;
+    }
+    void runRequest_replyOverTheBoundFails() {
+        QFETCH(int, fault);
+        QFETCH(qint64, length);
+        QFETCH(bool, kept);
+        api::RequestLimits lowered = api::requestLimits();
+        lowered.total = 5000ms;
+        lowered.maxReplyBytes = 1024 * 1024;
+        const LoweredLimits limits(lowered);
+        TestServer server;
+        if (fault == int(Fault::Canned))
+            server.replyNext(200, QByteArray(length, ' '));
+        else
+            server.failNext(Fault(fault));
+
+        QElapsedTimer clock;
+        clock.start();
+        const QString reply = api::runRequest(listLine(server, server.issueToken(), u"5"_qs));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(reply.size(), kept ? length : 0);
+    }
+
+    // Once the window is closing, the request under way ends within a second, and so does the
+    // run: every later request (the login of a retry) gives "" at once without being sent.
+    void runRequest_closeEndsTheRequestAndEveryLaterOne_data() {
+        QTest::addColumn<int>("closeAfterMs"); // -1: before the request starts
+        QTest::newRow("before the request") << -1;
+        QTest::newRow("at 0 ms") << 0;
+        QTest::newRow("at 50 ms") << 50;
+    }
+    void runRequest_closeEndsTheRequestAndEveryLaterOne() {
+        QFETCH(int, closeAfterMs);
+        const LoweredLimits limits({1000ms, 10000ms});
+        TestServer server;
+        server.stallNext();
+        const QString line =
+            api::loginCommandLine(u"melody"_qs, u"Nelson"_qs, server.apiUrl(), u"v4"_qs);
+        if (closeAfterMs < 0)
+            api::abortRequests();
+        else
+            QTimer::singleShot(closeAfterMs, [] { api::abortRequests(); });
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(api::runRequest(line), QString());
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(server.requests().size() <= 1);
+
+        server.clearRequests();
+        clock.restart();
+        QCOMPARE(api::runRequest(line), QString());
+        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(server.requests().size(), 0);
+    }
+
+    // A timer that fires while a request waits cannot start a second request inside that
+    // wait: the second gives "" at once and the first is not held up behind it.
+    void runRequest_neverNests() {
+        const LoweredLimits limits({1000ms, 10000ms});
+        TestServer server;
+        const QString token = server.issueToken();
+        server.stallNext(400ms, TestServer::Endpoint::Authentication);
+        QString inner = u"not run"_qs;
+        qint64 innerMs = -1;
+        QTimer::singleShot(50, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            inner = api::runRequest(listLine(server, token, u"5"_qs));
+            innerMs = clock.elapsed();
+        });
+
+        const api::LoginResult outer =
+            api::login(u"melody"_qs, u"Nelson"_qs, server.apiUrl(), u"v4"_qs);
+        QVERIFY(outer.ok);
+        QCOMPARE(inner, QString());
+        QVERIFY2(innerMs >= 0 && innerMs < 100, qPrintable(QString::number(innerMs)));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().path,
+                 u"/cgi-bin/mt/mt-data-api.cgi/v4/authentication"_qs);
+        // Once the first has ended, requests run again.
+        QVERIFY(!api::runRequest(listLine(server, token, u"5"_qs)).isEmpty());
+    }
+
     // While a request waits the event loop runs (timers fire) but user input is held back
     // until the request has ended.
     void runRequest_keepsTheLoopRunningButHoldsInput() {
@@ -200,7 +337,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        server.stallNext();
+        // Bounded, so a release that comes before the server holds the request (a slow start)
+        // costs two seconds instead of the whole test.
+        server.stallNext(2000ms);
         int ticks = 0;
         bool inProgress = false;
         QTimer timer;

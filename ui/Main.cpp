@@ -107,12 +107,13 @@ void Main::closeEvent(QCloseEvent *event) {
     Event_Close();
     // Closing the window always ends the run, whatever the close handling did.
     quitApplication();
+    // The run is ending: a transfer under way is dropped, since nobody will read its reply,
+    // and a handler that goes on after this (a retry's login) sends nothing more.
+    api::abortRequests();
     if (api::requestInProgress()) {
         // A handler further down the stack still waits for its request: the window must
-        // outlive it, so it is not destroyed here but when the run has ended. The transfer is
-        // dropped, since nobody will read its reply.
+        // outlive it, so it is not destroyed here but when the run has ended.
         setAttribute(Qt::WA_DeleteOnClose, false);
-        api::abortRequests();
     }
     event->accept();
 }

@@ -7,6 +7,7 @@
 #include "api/ErrorReply.h"
 #include "api/Json.h"
 #include "api/RequestRunner.h"
+#include "api/ServerText.h"
 #include "app/App.h"
 #include "editor/HtmlTags.h"
 #include "platform/Dialogs.h"
@@ -19,6 +20,13 @@
 #include <QPushButton>
 
 void Main::BlogPost(bool retry) {
+    // The id goes into the update's request line. It came from a reply or a file; one that
+    // could change the line's words sends nothing.
+    if (!api::isSafeEntryId(EditEntryId)) {
+        platform::Dialogs::current().message(this, api::PlainFailureMessage);
+        return;
+    }
+
     QString &token = App::instance()->AccessToken;
     if (token.isEmpty()) {
         Authentication(true);
@@ -53,6 +61,12 @@ void Main::BlogPost(bool retry) {
     const auto member = [&json](const char *name) {
         return api::memberText(json, QString::fromLatin1(name));
     };
+    // The reply's id would go into the next update's request line: a reply whose id could
+    // change that line's words is a failed reply, and nothing is taken from it.
+    if (const std::optional<QString> id = member("id"); id && !api::isSafeEntryId(*id)) {
+        platform::Dialogs::current().message(this, api::PlainFailureMessage);
+        return;
+    }
 
     if (const std::optional<QString> entryStatus = member("status")) {
         const std::optional<QString> permalink = member("permalink");

@@ -1,5 +1,6 @@
 #include "support/ServerWindow.h"
 
+#include "api/RequestRunner.h"
 #include "app/App.h"
 #include "platform/Folders.h"
 #include "ui/EntriesModel.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 
 ServerWindow::ServerWindow() {
+    // A window closed by an earlier test has held back every later request of the run.
+    api::resetAbortForTests();
     App::instance()->AccessToken.clear();
     window = std::make_unique<Main>();
     window->APIField()->setText(server.apiUrl());

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <csignal>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -228,6 +229,7 @@ struct TestServer::Impl {
     Reply route(const Request &request, Endpoint endpoint, const QString &rest);
     std::optional<Script> takeScript(Endpoint endpoint);
     void stall(std::chrono::milliseconds upTo);
+    void streamEndlessly(httplib::Response &res);
 
     // Callers hold the mutex.
     QString newToken();
@@ -285,6 +287,27 @@ void TestServer::Impl::stall(std::chrono::milliseconds upTo) {
         stopped.wait_for(lock, upTo, done);
 }
 
+void TestServer::Impl::streamEndlessly(httplib::Response &res) {
+    // Bounded in time, so a client that keeps reading cannot keep the test running for ever.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto chunk = std::make_shared<const std::string>(64 * 1024, ' ');
+    res.status = 200;
+    res.set_chunked_content_provider(
+        "application/json", [this, until, chunk](size_t offset, httplib::DataSink &sink) {
+            {
+                std::lock_guard lock(mutex);
+                if (stopping || std::chrono::steady_clock::now() > until) {
+                    sink.done();
+                    return true;
+                }
+            }
+            if (offset == 0 && !sink.write("{\"items\":[", 10))
+                return false;
+            // Fails once the client has closed its end: then the stream ends.
+            return sink.write(chunk->data(), chunk->size());
+        });
+}
+
 void TestServer::Impl::handle(const httplib::Request &req, const std::string &body,
                               httplib::Response &res) {
     Request request;
@@ -331,6 +354,9 @@ void TestServer::Impl::handle(const httplib::Request &req, const std::string &bo
         case Fault::Canned:
             reply = {script->code, script->body};
             break;
+        case Fault::Endless:
+            streamEndlessly(res);
+            return;
         case Fault::Stall:
             stall(script->upTo);
             {

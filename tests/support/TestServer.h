@@ -52,6 +52,8 @@ public:
         TrailingText, // the normal reply followed by a notice
         Stall,        // hold the connection (see stallNext)
         Canned,       // a given status and body (see replyNext)
+        Endless,      // HTTP 200 and a body that never ends (chunked, no length): it streams
+                      // until the client goes away, the server stops or ten seconds pass
     };
 
     TestServer();
