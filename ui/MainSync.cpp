@@ -38,9 +38,10 @@ std::optional<QByteArray> readBytes(const QString &path) {
 } // namespace
 
 void Main::EditorCheckTimer_Action() {
-    // A tick started inside another one (while it waits for its request or its message box),
-    // inside another handler's request, or under a box or a menu would upload the same files
-    // again, for a new entry a second entry; it is skipped, and the next tick does the work.
+    // A tick started inside another one (while that waits for its request or its message box)
+    // would upload the same files again, for a new entry a second entry; one inside another
+    // handler's request, or under a box or a menu, would change the list and show messages
+    // behind the user's back. It is skipped, and the next tick does the work.
     if (m_syncRunning || api::requestInProgress() || QApplication::activeModalWidget() ||
         QApplication::activePopupWidget())
         return;
