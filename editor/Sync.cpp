@@ -1,7 +1,6 @@
 #include "editor/Sync.h"
 
 #include "api/CommandTemplate.h"
-#include "api/ConnectionProfile.h"
 #include "api/EntryPost.h"
 #include "api/ErrorReply.h"
 #include "api/Json.h"
@@ -12,13 +11,21 @@
 namespace editor {
 
 ProfileLogin loginWithProfile(const QByteArray &profileFile) {
-    const std::optional<api::ConnectionProfile> profile =
-        api::parseConnectionProfile(QString::fromUtf8(profileFile));
+    // Only the four members a login needs are read: the list's limit and the site id belong
+    // to the Settings tab, and a profile file without them still logs in.
+    const std::optional<QJsonValue> profile = api::readJson(QString::fromUtf8(profileFile));
     if (!profile)
         return {};
+    const auto member = [&](const char *name) {
+        return api::memberText(*profile, QString::fromLatin1(name));
+    };
+    const std::optional<QString> username = member("username"), password = member("password"),
+                                 apiUrl = member("api"), version = member("version");
+    if (!username || !password || !apiUrl || !version)
+        return {};
 
-    const QString reply = api::runRequest(api::loginCommandLine(
-        profile->username, profile->password, profile->api, profile->version));
+    const QString reply =
+        api::runRequest(api::loginCommandLine(*username, *password, *apiUrl, *version));
     if (reply.trimmed().isEmpty())
         return {ProfileLogin::NoReply, QString()};
     const std::optional<QJsonValue> json = api::readJson(reply);

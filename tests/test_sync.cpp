@@ -77,19 +77,22 @@ struct SyncWindow : ServerWindow {
         writeProfile(u"Blog"_qs, u"Nelson"_qs);
     }
 
-    void writeProfile(const QString &name, const QString &password) {
+    // `loginOnly`: a hand-made profile with only the members a login needs.
+    void writeProfile(const QString &name, const QString &password, bool loginOnly = false) {
         const QString folder = platform::preferencesFolder() + u"/preferences"_qs;
         QVERIFY(QDir().mkpath(folder));
         QFile file(folder + u'/' + name);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QJsonDocument(QJsonObject{{u"api"_qs, server.apiUrl()},
-                                             {u"username"_qs, u"melody"_qs},
-                                             {u"password"_qs, password},
-                                             {u"version"_qs, u"v4"_qs},
-                                             {u"limit"_qs, u"500"_qs},
-                                             {u"blogId"_qs, u"1"_qs},
-                                             {u"admin"_qs, u""_qs}})
-                       .toJson(QJsonDocument::Compact));
+        QJsonObject profile{{u"api"_qs, server.apiUrl()},
+                            {u"username"_qs, u"melody"_qs},
+                            {u"password"_qs, password},
+                            {u"version"_qs, u"v4"_qs}};
+        if (!loginOnly) {
+            profile.insert(u"limit"_qs, u"500"_qs);
+            profile.insert(u"blogId"_qs, u"1"_qs);
+            profile.insert(u"admin"_qs, u""_qs);
+        }
+        file.write(QJsonDocument(profile).toJson(QJsonDocument::Compact));
     }
 
     // Hands a new entry to the editor; its file's path. Two picks in one second may draw the
@@ -376,7 +379,7 @@ private slots:
     void logins_onePerProfileAndTick() {
         SyncWindow w;
         Main &m = w.main();
-        w.writeProfile(u"Second"_qs, u"Nelson"_qs);
+        w.writeProfile(u"Second"_qs, u"Nelson"_qs, true);
         const QString a = w.create();
         const QString b = w.create();
         m.CurrentSetting = u"Second"_qs;
