@@ -23,8 +23,11 @@ QString ReplyStatus::message() const {
 }
 
 ReplyStatus replyStatus(const QJsonValue &reply) {
-    const QJsonValue error = reply.isObject() ? reply.toObject().value(QStringLiteral("error"))
-                                              : QJsonValue(QJsonValue::Undefined);
+    return replyStatusOfError(reply.isObject() ? reply.toObject().value(QStringLiteral("error"))
+                                               : QJsonValue(QJsonValue::Undefined));
+}
+
+ReplyStatus replyStatusOfError(const QJsonValue &error) {
     if (error.isUndefined() || error.isNull())
         return {ReplyStatus::Success, QString()};
     // A server that puts a bare text or number in "error" has still refused the request; going
@@ -35,6 +38,16 @@ ReplyStatus replyStatus(const QJsonValue &reply) {
     if (!object.contains(QStringLiteral("code")))
         return {ReplyStatus::Failure, QString()};
     return {ReplyStatus::ErrorReply, jsonText(object.value(QStringLiteral("code")))};
+}
+
+Reply readReply(const QByteArray &utf8) {
+    // A reply of white space alone carries nothing from the server either.
+    if (QByteArrayView(utf8).trimmed().isEmpty())
+        return {QJsonValue(), {ReplyStatus::Failure, QString()}};
+    const std::optional<QJsonValue> json = readJson(utf8);
+    if (!json)
+        return {QJsonValue(), {ReplyStatus::Failure, QString()}};
+    return {*json, replyStatus(*json)};
 }
 
 Reply readReply(const QString &text) {

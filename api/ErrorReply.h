@@ -25,6 +25,8 @@ struct ReplyStatus {
 };
 
 ReplyStatus replyStatus(const QJsonValue &reply);
+// The same for a reply whose "error" member is `error` (Undefined when it has none).
+ReplyStatus replyStatusOfError(const QJsonValue &error);
 
 // A request's reply read by the rules every request shares: an empty or blank reply (no
 // connection, a time bound passed) and one that is not JSON (an HTML error page) are failures shown
@@ -34,5 +36,7 @@ struct Reply {
     ReplyStatus status;
 };
 Reply readReply(const QString &text);
+// The same for a reply as the bytes that came.
+Reply readReply(const QByteArray &utf8);
 
 } // namespace api

@@ -1,19 +1,33 @@
 #include "api/Escapes.h"
 
-#include <initializer_list>
-#include <utility>
+#include <QLatin1StringView>
 
 namespace api {
 
 namespace {
 
-using Replacement = std::pair<QString, QString>;
-
-// Each replacement works on the result of the one before, so the order of a table matters.
-QString replaceInOrder(QString text, std::initializer_list<Replacement> table) {
-    for (const auto &[from, to] : table)
-        text.replace(from, to);
-    return text;
+// Replaces each character for which `replacement` gives a text, in one pass: runs of the
+// other characters are copied whole. An entry body is long, and one pass over it for each
+// replacement made a send of a large entry slow.
+template <typename Replacement> QString replaceEach(const QString &text, Replacement replacement) {
+    const QChar *data = text.constData();
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QLatin1StringView with = replacement(data[i].unicode());
+        if (with.isNull())
+            continue;
+        if (out.isNull())
+            out.reserve(n + n / 8 + 16);
+        out.append(data + run, i - run);
+        out += with;
+        run = i + 1;
+    }
+    if (out.isNull())
+        return text;
+    out.append(data + run, n - run);
+    return out;
 }
 
 QString backslashed(QChar c) {
@@ -39,22 +53,37 @@ QString shellEscape(const QString &text) {
 }
 
 QString jsonEscape(const QString &text) {
-    return replaceInOrder(text, {{QStringLiteral("\""), QStringLiteral("\\\"")}});
+    return replaceEach(text, [](char16_t c) {
+        return c == u'"' ? QLatin1StringView("\\\"") : QLatin1StringView();
+    });
 }
 
 QString rawDataEscape(const QString &text) {
-    // The backslash step runs first, so the backslashes of the "\u" sequences after it are
-    // not doubled again.
-    return replaceInOrder(text, {
-                                    {QStringLiteral("\\"), QStringLiteral("\\\\")},
-                                    {QStringLiteral("\""), QStringLiteral("\\u0022")},
-                                    {QStringLiteral("\n"), QStringLiteral("\\u000a")},
-                                    {QStringLiteral("<"), QStringLiteral("\\u003C")},
-                                    {QStringLiteral(">"), QStringLiteral("\\u003E")},
-                                    {QStringLiteral("&"), QStringLiteral("\\u0026")},
-                                    {QStringLiteral("'"), QStringLiteral("\\u0027")},
-                                    {QStringLiteral(";"), QStringLiteral("\\u003B")},
-                                });
+    // The replacements, applied one after the other, come to one pass over the characters:
+    // the backslash step runs first, so the backslashes of the "\u" sequences after it are
+    // not doubled again, and no replacement brings in a character a later one replaces.
+    return replaceEach(text, [](char16_t c) {
+        switch (c) {
+        case u'\\':
+            return QLatin1StringView("\\\\");
+        case u'"':
+            return QLatin1StringView("\\u0022");
+        case u'\n':
+            return QLatin1StringView("\\u000a");
+        case u'<':
+            return QLatin1StringView("\\u003C");
+        case u'>':
+            return QLatin1StringView("\\u003E");
+        case u'&':
+            return QLatin1StringView("\\u0026");
+        case u'\'':
+            return QLatin1StringView("\\u0027");
+        case u';':
+            return QLatin1StringView("\\u003B");
+        default:
+            return QLatin1StringView();
+        }
+    });
 }
 
 } // namespace api

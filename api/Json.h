@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QString>
 
@@ -13,6 +15,8 @@ namespace api {
 // space the text must begin with "{" or "[", otherwise it is not JSON (no value); text after
 // the top-level value is ignored.
 std::optional<QJsonValue> readJson(const QString &text);
+// The same for UTF-8 text, as replies and files arrive.
+std::optional<QJsonValue> readJson(const QByteArray &utf8);
 
 // A value as the app handles members: a string as itself, a number as its decimal digits,
 // true and false as "true" and "false", null or a missing member as "". Objects and arrays
@@ -25,5 +29,10 @@ std::optional<QString> memberText(const QJsonValue &object, const QString &name)
 // Compact JSON text: no blanks between tokens; strings escaped as the requests and files
 // expect (see Json.cpp), "/" written as "\/".
 QString writeJson(const QJsonValue &value);
+// The same text in UTF-8.
+QByteArray writeJsonUtf8(const QJsonValue &value);
+// Appends the UTF-8 text `utf8` as a JSON string, escaped as writeJson escapes it.
+void appendJsonString(QByteArray &out, QByteArrayView utf8);
+void appendJsonString(QByteArray &out, const QString &text);
 
 } // namespace api

@@ -32,7 +32,12 @@ void initCurlOnce() {
 struct ReplyBuffer {
     QByteArray bytes;
     qint64 limit = 0;
+    CURL *handle = nullptr;
+    bool sized = false;
 };
+
+// Room kept after a reply's last byte, which the JSON reader needs to parse it in place.
+constexpr qsizetype kReaderPadding = 64;
 
 // libcurl's callbacks are called from C: an exception must never unwind through them, so
 // none leaves here. Taking fewer bytes than given ends the transfer as failed.
@@ -44,6 +49,16 @@ size_t appendBody(char *data, size_t size, size_t count, void *target) noexcept 
     if (qint64(length) > reply->limit - reply->bytes.size())
         return 0;
     try {
+        if (!reply->sized) {
+            // The headers have come: a reply that gives its length is received into one
+            // buffer of that size, not one grown (and copied) again and again.
+            reply->sized = true;
+            curl_off_t announced = -1;
+            if (curl_easy_getinfo(reply->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
+                    CURLE_OK &&
+                announced > 0 && announced <= reply->limit)
+                reply->bytes.reserve(qsizetype(announced) + kReaderPadding);
+        }
         reply->bytes.append(data, qsizetype(length));
     } catch (...) {
         return 0;
@@ -121,6 +136,7 @@ QByteArray performRequest(const CurlRequest &request) {
 
     ReplyBuffer reply;
     reply.limit = limits.maxReplyBytes;
+    reply.handle = h;
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -154,21 +170,25 @@ QByteArray performRequest(const CurlRequest &request) {
 }
 
 QString runRequest(const QString &commandLine) {
+    return QString::fromUtf8(runRequestBytes(commandLine));
+}
+
+QByteArray runRequestBytes(const QString &commandLine) {
     if (closing.load())
-        return QString();
+        return QByteArray();
     const std::optional<CurlRequest> request = parseCurlCommand(commandLine);
     if (!request)
-        return QString();
+        return QByteArray();
     initCurlOnce();
 
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
-        return QString::fromUtf8(performRequest(*request));
+        return performRequest(*request);
 
     // A timer that fires inside the wait below must not start a second request there: the
     // first could not return until the second had ended.
     if (mainThreadWaiting.exchange(true))
-        return QString();
+        return QByteArray();
     struct WaitEnds {
         ~WaitEnds() { mainThreadWaiting = false; }
     } waitEnds;
@@ -194,7 +214,7 @@ QString runRequest(const QString &commandLine) {
     while (!done)
         QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
     worker.join();
-    return QString::fromUtf8(reply);
+    return reply;
 }
 
 } // namespace api

@@ -31,6 +31,9 @@ void setRequestLimits(const RequestLimits &limits);
 // excludes user input: the window repaints and timers fire, yet nothing the user does acts
 // until the request has ended.
 QString runRequest(const QString &commandLine);
+// The same reply as the bytes that came, for the large replies (the entries list), which are
+// read as UTF-8 without being converted first.
+QByteArray runRequestBytes(const QString &commandLine);
 
 // Performs a checked request on the calling thread; "" on a transport failure.
 QByteArray performRequest(const CurlRequest &request);

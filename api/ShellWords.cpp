@@ -58,12 +58,21 @@ std::optional<QStringList> splitShellWords(const QString &line, QString *error) 
             inWord = true;
             bool closed = false;
             for (++i; i < n; ++i) {
+                // Up to the next quote or backslash the text is taken whole: a request line
+                // can hold a whole entry between double quotes.
+                qsizetype end = i;
+                while (end < n && line.at(end) != u'"' && line.at(end) != u'\\')
+                    ++end;
+                word += QStringView(line).mid(i, end - i);
+                i = end;
+                if (i == n)
+                    break;
                 const QChar d = line.at(i);
                 if (d == u'"') {
                     closed = true;
                     break;
                 }
-                if (d == u'\\' && i + 1 < n && escapableInDoubleQuotes(line.at(i + 1))) {
+                if (i + 1 < n && escapableInDoubleQuotes(line.at(i + 1))) {
                     ++i;
                     if (line.at(i) != u'\n')
                         word += line.at(i);

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is missing.
+#   install-deps.sh [LIST...]   also the packages of scripts/packages-LIST.txt (bench, fuzz)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v '^\s*$' "$here/packages.txt")
+lists=("$here/packages.txt")
+for extra in "$@"; do lists+=("$here/packages-$extra.txt"); done
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*$')
 missing=()
 for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -250,7 +250,8 @@ private slots:
         window.StatusMenu()->setCurrentIndex(2);
         window.ViewButton()->setEnabled(viewEnabled);
         window.CurrentStatus = QStringLiteral("Future");
-        window.EntriesById = QHash<QString, QString>{{QStringLiteral("42"), QStringLiteral("{}")}};
+        window.EntriesById =
+            QHash<QString, QByteArray>{{QStringLiteral("42"), QByteArrayLiteral("{}")}};
         window.APIField()->setText(QStringLiteral("http://blog.example/mt-data-api.cgi"));
         App::instance()->AccessToken = QStringLiteral("token");
 

@@ -1,3 +1,4 @@
+#include "api/EntryList.h"
 #include "api/ErrorReply.h"
 #include "api/Json.h"
 
@@ -28,6 +29,14 @@ private slots:
         QTest::newRow("HTML page") << u"<!DOCTYPE html><html></html>"_qs << false << QString();
         QTest::newRow("garbage") << u"Internal error {\"a\":1}"_qs << false << QString();
         QTest::newRow("broken object") << u"{\"a\":"_qs << false << QString();
+        // Texts a strict parser refuses but the app has always read.
+        QTest::newRow("raw control character in a text")
+            << u"{\"t\":\"a\tb\"}"_qs << true << u"{\"t\":\"a\\tb\"}"_qs;
+        QTest::newRow("unknown escape") << u"{\"t\":\"a\\db\"}"_qs << true << u"{\"t\":\"adb\"}"_qs;
+        QTest::newRow("lone surrogate escape")
+            << u"[\"x\\udf89\"]"_qs << true << u"[\"x\\ufffd\"]"_qs;
+        QTest::newRow("whole number past 64 bits")
+            << u"[71992547007199240993]"_qs << true << u"[7.199254700719924e+19]"_qs;
     }
     void readJson() {
         QFETCH(QString, text);
@@ -101,7 +110,87 @@ private slots:
         QCOMPARE(api::writeJson(value), text);
     }
 
+    // Long texts are escaped in blocks: an escape at any place of a block, or across two,
+    // comes out as in a short text.
+    void writeJson_escapesAlikeAtEveryPlaceOfALongText() {
+        const QList<QPair<QString, QString>> pieces = {
+            {u"/"_qs, u"\\/"_qs},          {u"\""_qs, u"\\\""_qs},
+            {u"\\"_qs, u"\\\\"_qs},        {u"\n"_qs, u"\\n"_qs},
+            {u"\u0001"_qs, u"\\u0001"_qs}, {u"\u007f"_qs, u"\\u007f"_qs},
+            {u"\u2028"_qs, u"\\u2028"_qs}, {u"é日🎉"_qs, u"é日🎉"_qs},
+            {u"\u00ad"_qs, u"\\u00ad"_qs}, {u"\ufeff"_qs, u"\\ufeff"_qs},
+        };
+        for (const auto &[piece, written] : pieces) {
+            for (int at = 0; at < 40; ++at) {
+                const QString before(at, u'a');
+                const QString after(37 - at % 17, u'b');
+                QCOMPARE(api::writeJson(QJsonValue(before + piece + after)),
+                         QString(u'"' + before + written + after + u'"'));
+            }
+        }
+    }
+
     // Whatever the writer writes reads back as the same value.
+    void listReader_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QByteArrayList>("texts"); // each listed id's text, in order
+        const QByteArray a =
+            R"({"id":1,"title":"t\u003c","date":"d","body":"b\/","permalink":"p","status":"Draft","updatable":true})";
+        const QByteArray b =
+            R"({ "id" : "2", "title":"u","date":"","body":"","permalink":"","status":"Publish","updatable":"true" })";
+        const QByteArray hidden =
+            R"({"id":3,"title":"","date":"","body":"","permalink":"","status":"","updatable":false})";
+        QTest::newRow("each entry's own text, as sent")
+            << "{\"totalResults\":3,\"items\":[" + a + "," + hidden + ",\n " + b + "]}"
+            << QStringList{u"1"_qs, u"2"_qs} << QByteArrayList{a, b};
+        QTest::newRow("items given twice: the later counts")
+            << "{\"items\":[" + a + "],\"items\":[" + b + "]}" << QStringList{u"2"_qs}
+            << QByteArrayList{b};
+        QTest::newRow("a notice after the reply") << "{\"items\":[" + a + "]}\n<p>notice</p>"
+                                                  << QStringList{u"1"_qs} << QByteArrayList{a};
+        // Found only by reading the name: the text is written again from the value.
+        QTest::newRow("items named with an escape")
+            << R"({"\u0069tems":[{"id":"7","title":"","date":"","body":"x\/","permalink":"","status":"","updatable":"true"}]})"_qba
+            << QStringList{u"7"_qs}
+            << QByteArrayList{
+                   R"({"body":"x\/","date":"","id":"7","permalink":"","status":"","title":"","updatable":"true"})"};
+    }
+    // The list reader lists the updatable entries and keeps each one's JSON text as it stands
+    // in the reply, which reads as that entry.
+    void listReader() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, ids);
+        QFETCH(QByteArrayList, texts);
+        const api::EntryListReply reply = api::readEntryListReply(text);
+        QVERIFY(reply.status.isSuccess());
+        QVERIFY(reply.listed);
+        QStringList listed;
+        for (const api::EntryRow &row : reply.listed->rows)
+            listed << row.id;
+        QCOMPARE(listed, ids);
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            QCOMPARE(reply.listed->jsonById.value(ids.at(i)), texts.at(i));
+        QCOMPARE(reply.listed->jsonById.size(), ids.size());
+    }
+
+    // A cache larger than one piece of the writer reads back as the rows it was written from.
+    void cacheText_manyRowsReadBack() {
+        QList<api::EntryRow> rows;
+        for (int i = 0; i < 400; ++i) {
+            rows.append(api::EntryRow({QString::number(i), u"Title \"%1\" é"_qs.arg(i), u"2024"_qs,
+                                       QString(2000, QChar(u'a' + i % 26)) + u"</p>\n"_qs,
+                                       u"http://h/%1"_qs.arg(i), u"Draft"_qs}));
+        }
+        const QByteArray text = api::entriesCacheText(rows);
+        QVERIFY(text.size() > 800 * 1024);
+        const std::optional<api::ListedEntries> back = api::readEntriesCache(text);
+        QVERIFY(back);
+        QCOMPARE(back->rows.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            QCOMPARE(back->rows.at(i).cells(), rows.at(i).cells());
+    }
+
     void writeThenRead_roundTrip() {
         const QJsonObject object{
             {u"title"_qs, u"a/\"b\\c\n\u2028\u0001 🎉"_qs},

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -482,6 +484,7 @@ private slots:
         QPlainTextEdit *body = m_window->BodyArea();
         const auto *spelling = body->document()->findChild<SpellHighlighter *>();
         QVERIFY(spelling);
+        QTRY_VERIFY(spelling->isDictionaryLoaded());
         if (!spelling->hasDictionary())
             QSKIP("no en_US dictionary installed");
         body->setPlainText(QStringLiteral("Hello wrold <strongg>fine</strongg> h1 &nbsp;"));
@@ -498,9 +501,42 @@ private slots:
         QTextDocument document;
         SpellHighlighter spelling(&document, QStringLiteral("/nowhere/x.aff"),
                                   QStringLiteral("/nowhere/x.dic"));
-        QVERIFY(!spelling.hasDictionary());
         document.setPlainText(QStringLiteral("wrold"));
+        QTRY_VERIFY(spelling.isDictionaryLoaded());
+        QVERIFY(!spelling.hasDictionary());
         QVERIFY(document.firstBlock().layout()->formats().isEmpty());
+    }
+
+    // The dictionary is read in the background; text that was there before it arrived is
+    // checked once it has.
+    void bodyArea_textBeforeTheDictionaryIsCheckedWhenItArrives() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString aff = dir.filePath(u"tiny.aff"_qs);
+        const QString dic = dir.filePath(u"tiny.dic"_qs);
+        QFile affFile(aff), dicFile(dic);
+        QVERIFY(affFile.open(QIODevice::WriteOnly) && dicFile.open(QIODevice::WriteOnly));
+        affFile.write("SET UTF-8\n");
+        dicFile.write("2\nhello\nworld\n");
+        affFile.close();
+        dicFile.close();
+
+        QTextDocument document;
+        SpellHighlighter spelling(&document, aff, dic);
+        document.setPlainText(u"hello wrold"_qs);
+        // Nothing is judged before the dictionary is there: the reader reports through the
+        // event loop, which has not run yet.
+        QVERIFY(!spelling.isDictionaryLoaded());
+        QVERIFY(document.firstBlock().layout()->formats().isEmpty());
+
+        QTRY_VERIFY(spelling.hasDictionary());
+        const QTextBlock block = document.firstBlock();
+        QStringList underlined;
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+                underlined << block.text().mid(range.start, range.length);
+        }
+        QCOMPARE(underlined, QStringList{u"wrold"_qs});
     }
 
     void menuBar_holdsFileThenEdit() {

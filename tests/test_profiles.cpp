@@ -346,7 +346,7 @@ private slots:
         m->EntriesRows()->appendRow({u"1"_qs, u"t"_qs, u"d"_qs, u"b"_qs, u"p"_qs, u"Draft"_qs},
                                     QPixmap());
         m->EntriesById.emplace();
-        m->EntriesById->insert(u"1"_qs, u"{}"_qs);
+        m->EntriesById->insert(u"1"_qs, QByteArrayLiteral("{}"));
 
         m->NewButton_Action();
         QCOMPARE(m->NameField()->text(), QString());

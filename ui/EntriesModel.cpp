@@ -8,7 +8,7 @@ EntriesModel::EntriesModel(QObject *parent)
     : QAbstractTableModel(parent) {}
 
 int EntriesModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_entries.size());
 }
 
 int EntriesModel::columnCount(const QModelIndex &parent) const {
@@ -18,13 +18,12 @@ int EntriesModel::columnCount(const QModelIndex &parent) const {
 QVariant EntriesModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || !isRow(index.row()))
         return QVariant();
-    const Row &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return row.cells.at(index.column());
+        return m_entries.at(index.row()).cell(index.column());
     case Qt::DecorationRole:
-        if (index.column() == 0 && !row.picture.isNull())
-            return row.picture;
+        if (index.column() == 0 && !m_pictures.at(index.row()).isNull())
+            return m_pictures.at(index.row());
         return QVariant();
     default:
         return QVariant();
@@ -45,10 +44,11 @@ Qt::ItemFlags EntriesModel::flags(const QModelIndex &index) const {
 }
 
 bool EntriesModel::removeRows(int row, int count, const QModelIndex &parent) {
-    if (parent.isValid() || count <= 0 || row < 0 || row + count > m_rows.size())
+    if (parent.isValid() || count <= 0 || row < 0 || row + count > m_entries.size())
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    m_rows.remove(row, count);
+    m_entries.remove(row, count);
+    m_pictures.remove(row, count);
     endRemoveRows();
     return true;
 }
@@ -56,33 +56,41 @@ bool EntriesModel::removeRows(int row, int count, const QModelIndex &parent) {
 QString EntriesModel::cell(int row, int column) const {
     if (!isRow(row) || column < 0 || column >= ColumnCount)
         return QString();
-    return m_rows.at(row).cells.at(column);
+    return m_entries.at(row).cell(column);
 }
 
 void EntriesModel::setCell(int row, int column, const QString &text) {
     if (!isRow(row) || column < 0 || column >= ColumnCount)
         return;
-    m_rows[row].cells[column] = text;
+    m_entries[row].setCell(column, text);
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
 void EntriesModel::insertRow(int index, const QStringList &cells, const QPixmap &picture) {
-    index = qBound(0, index, int(m_rows.size()));
+    index = qBound(0, index, int(m_entries.size()));
     beginInsertRows(QModelIndex(), index, index);
-    m_rows.insert(index, Row{sixCells(cells), picture});
+    m_entries.insert(index, api::EntryRow(cells));
+    m_pictures.insert(index, picture);
     endInsertRows();
 }
 
 void EntriesModel::appendRow(const QStringList &cells, const QPixmap &picture) {
-    insertRow(int(m_rows.size()), cells, picture);
+    insertRow(int(m_entries.size()), cells, picture);
 }
 
 void EntriesModel::setRows(QList<Row> rows) {
-    for (Row &row : rows)
-        row.cells = sixCells(std::move(row.cells));
+    QList<api::EntryRow> entries;
+    QList<QPixmap> pictures;
+    entries.reserve(rows.size());
+    pictures.reserve(rows.size());
+    for (Row &row : rows) {
+        entries.append(std::move(row.entry));
+        pictures.append(std::move(row.picture));
+    }
     beginResetModel();
-    m_rows = std::move(rows);
+    m_entries = std::move(entries);
+    m_pictures = std::move(pictures);
     endResetModel();
 }
 
@@ -91,21 +99,13 @@ void EntriesModel::clear() {
 }
 
 QPixmap EntriesModel::picture(int row) const {
-    return isRow(row) ? m_rows.at(row).picture : QPixmap();
+    return isRow(row) ? m_pictures.at(row) : QPixmap();
 }
 
 void EntriesModel::setPicture(int row, const QPixmap &picture) {
     if (!isRow(row))
         return;
-    m_rows[row].picture = picture;
+    m_pictures[row] = picture;
     const QModelIndex changed = index(row, 0);
     emit dataChanged(changed, changed, {Qt::DecorationRole});
-}
-
-QStringList EntriesModel::sixCells(QStringList cells) {
-    if (cells.size() > ColumnCount)
-        cells.resize(ColumnCount);
-    while (cells.size() < ColumnCount)
-        cells.append(QString());
-    return cells;
 }

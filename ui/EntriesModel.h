@@ -1,20 +1,28 @@
 #pragma once
 
+#include "api/EntryList.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPixmap>
 #include <QStringList>
 
-// The rows of the entries list: six text cells each (id, title, date, body, permalink,
-// status; the view shows the first three) and one picture per row, shown before the id.
-// The view asks only for the rows it draws, so filling thousands of rows stays cheap.
+// The rows of the entries list: six cells each (id, title, date, body, permalink, status; the
+// view shows the first three) and one picture per row, shown before the id. The view asks
+// only for the rows it draws, so filling thousands of rows stays cheap.
 class EntriesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int ColumnCount = 6;
+    static constexpr int ColumnCount = api::EntryColumnCount;
 
     struct Row {
-        QStringList cells;
+        Row(const QStringList &cells, const QPixmap &picture = QPixmap())
+            : entry(cells)
+            , picture(picture) {}
+        Row(api::EntryRow entry, const QPixmap &picture)
+            : entry(std::move(entry))
+            , picture(picture) {}
+        api::EntryRow entry;
         QPixmap picture; // null: no picture
     };
 
@@ -40,12 +48,15 @@ public:
     void setRows(QList<Row> rows);
     void clear();
 
+    // Every row's cells, top to bottom.
+    const QList<api::EntryRow> &entries() const { return m_entries; }
+
     QPixmap picture(int row) const;
     void setPicture(int row, const QPixmap &picture);
 
 private:
-    static QStringList sixCells(QStringList cells);
-    bool isRow(int row) const { return row >= 0 && row < m_rows.size(); }
+    bool isRow(int row) const { return row >= 0 && row < m_entries.size(); }
 
-    QList<Row> m_rows;
+    QList<api::EntryRow> m_entries;
+    QList<QPixmap> m_pictures;
 };

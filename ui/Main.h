@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -9,6 +10,10 @@
 #include "editor/RefusedLogins.h"
 
 #include <optional>
+
+namespace api {
+struct ListedEntries;
+}
 
 class Anchoring;
 class EntriesModel;
@@ -44,7 +49,8 @@ public:
 
     // State of the run. Initialised here so that they hold their values before any
     // control exists.
-    std::optional<QHash<QString, QString>> EntriesById;
+    // Each entry's JSON text in UTF-8, as it came from the server or the cache file.
+    std::optional<QHash<QString, QByteArray>> EntriesById;
     QString EditEntryId = QStringLiteral("0");
     QString Permalink;
     QString CurrentSetting;
@@ -205,9 +211,8 @@ private:
     static void chainFocus(const QList<QWidget *> &chain);
     void setUpEntriesList();
     void setUpBodyArea();
-    // Fills the entries list from the "items" of a list reply or a cache file; false, with
-    // nothing changed, when they cannot be listed.
-    bool fillEntriesList(const QJsonValue &items);
+    // Fills the entries list with what a list reply or a cache file listed.
+    void fillEntriesList(api::ListedEntries listed);
     // "Get List" (the cache file may serve) and "Reload" (always the server).
     void fetchEntriesList(bool mayUseCache);
     // The selected row of EntriesList with the lowest index; -1 when none is selected.

@@ -27,28 +27,28 @@
 
 #include <algorithm>
 
-bool Main::fillEntriesList(const QJsonValue &items) {
-    // Everything is read before the list is touched, so a damaged reply or file leaves the
-    // list and EntriesById as they were.
-    const std::optional<api::ListedEntries> listed = api::listedEntries(items);
-    if (!listed)
-        return false;
+void Main::fillEntriesList(api::ListedEntries listed) {
     QList<EntriesModel::Row> rows;
-    rows.reserve(listed->rows.size());
-    for (const QStringList &cells : listed->rows)
-        rows.append({cells, pictureForStatus(cells.at(api::StatusColumn))});
-    // Hidden while refilled, so hundreds of rows are drawn once, when it shows again.
+    rows.reserve(listed.rows.size());
+    for (api::EntryRow &entry : listed.rows) {
+        const QPixmap picture = pictureForStatus(entry.status);
+        rows.append({std::move(entry), picture});
+    }
+    // Hidden while refilled, so thousands of rows are drawn once, when it shows again.
     EntriesList()->hide();
     EntriesRows()->setRows(std::move(rows));
-    EntriesById = listed->jsonById;
+    EntriesById = std::move(listed.jsonById);
     EntriesListFetched = true;
     EntriesList()->show();
-    return true;
 }
 
 void Main::SetEntriesList(const QJsonArray &items) {
-    if (!fillEntriesList(QJsonValue(items)))
+    std::optional<api::ListedEntries> listed = api::listedEntries(QJsonValue(items));
+    if (!listed) {
         platform::Dialogs::current().message(this, api::PlainFailureMessage);
+        return;
+    }
+    fillEntriesList(std::move(*listed));
 }
 
 bool Main::GetEntries(bool retry, bool mayUseCache) {
@@ -63,11 +63,14 @@ bool Main::GetEntries(bool retry, bool mayUseCache) {
         const QString path = api::entriesCachePath(preferences, CurrentSetting);
         if (!path.isEmpty() && QFileInfo(api::entriesCacheFolder(preferences)).isDir() &&
             QFileInfo::exists(path)) {
-            const std::optional<QString> text = api::readTextFile(path);
-            const std::optional<QJsonValue> cache = text ? api::readJson(*text) : std::nullopt;
-            const std::optional<QJsonValue> items = cache ? api::entryItems(*cache) : std::nullopt;
-            if (!items || !fillEntriesList(*items))
+            // Everything is read before the list is touched, so a damaged file leaves the list
+            // and EntriesById as they were.
+            const std::optional<QByteArray> file = api::readFileBytes(path);
+            std::optional<api::ListedEntries> listed =
+                file ? api::readEntriesCache(*file) : std::nullopt;
+            if (!listed)
                 return fail(api::PlainFailureMessage);
+            fillEntriesList(std::move(*listed));
             // Filled from the file, not from the server: there is nothing new to write back.
             return false;
         }
@@ -80,12 +83,10 @@ bool Main::GetEntries(bool retry, bool mayUseCache) {
             return fail(api::PlainFailureMessage);
     }
 
-    const QString reply =
-        api::runRequest(api::entryListCommandLine(token, APIField()->text(), VersionField()->text(),
-                                                  BlogIDField()->text(), LimitField()->text()));
-    const api::Reply parsed = api::readReply(reply);
-    const QJsonValue &json = parsed.json;
-    const api::ReplyStatus &status = parsed.status;
+    api::EntryListReply reply = api::readEntryListReply(api::runRequestBytes(
+        api::entryListCommandLine(token, APIField()->text(), VersionField()->text(),
+                                  BlogIDField()->text(), LimitField()->text())));
+    const api::ReplyStatus &status = reply.status;
     if (status.kind == api::ReplyStatus::ErrorReply && !retry &&
         (status.code == u"401" || status.code == u"403")) {
         // An expired token is refused with 401, a withdrawn permission with 403; one fresh
@@ -95,10 +96,10 @@ bool Main::GetEntries(bool retry, bool mayUseCache) {
     }
     if (!status.isSuccess())
         return fail(status.message());
-
-    const std::optional<QJsonValue> items = api::entryItems(json);
-    if (!items || !fillEntriesList(*items))
+    // A damaged reply changes nothing.
+    if (!reply.listed)
         return fail(api::PlainFailureMessage);
+    fillEntriesList(std::move(*reply.listed));
     return true;
 }
 
@@ -111,34 +112,27 @@ void Main::UpdateList() {
     const QString path = api::entriesCachePath(preferences, CurrentSetting);
     if (path.isEmpty())
         return;
-    QList<QStringList> rows;
-    rows.reserve(model->rowCount());
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < api::EntryColumnCount; ++column)
-            cells << model->cell(row, column);
-        rows << cells;
-    }
-    QString text;
+    QList<api::EntryRow> rows;
     if (EntriesListFetched) {
-        text = api::entriesCacheText(rows);
+        rows = model->entries();
     } else {
         // The list holds only what was sent since the profile was loaded (it starts empty):
         // written as the cache, it would hide the rest of the site from the next "Get List".
         // Without a readable cache there is nothing to add to; the next fetch writes one.
-        const std::optional<QString> cached =
-            QFileInfo(path).isFile() ? api::readTextFile(path) : std::nullopt;
-        const std::optional<QString> merged =
-            cached ? api::mergedEntriesCacheText(*cached, rows) : std::nullopt;
+        const std::optional<QByteArray> cached =
+            QFileInfo(path).isFile() ? api::readFileBytes(path) : std::nullopt;
+        std::optional<QList<api::EntryRow>> merged =
+            cached ? api::mergedCacheRows(*cached, model->entries()) : std::nullopt;
         if (!merged)
             return;
-        text = *merged;
+        rows = std::move(*merged);
     }
     if (!platform::ensurePrivateFolder(preferences) ||
         !platform::ensurePrivateFolder(api::entriesCacheFolder(preferences)))
         return;
     // The cache only spares a request; a file that cannot be written costs the next fetch.
-    api::writeTextFile(path, text);
+    api::writeCacheFileInPieces(
+        path, [&rows](QIODevice &file) { return api::writeEntriesCache(file, rows); });
 }
 
 void Main::fetchEntriesList(bool mayUseCache) {

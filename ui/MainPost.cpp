@@ -38,7 +38,7 @@ void Main::BlogPost(bool retry) {
     const QString data =
         api::entryData(TitleField()->text(), editor::plainText(*BodyArea()->document()),
                        StatusMenu()->currentIndex());
-    const QString reply = api::runRequest(
+    const QByteArray reply = api::runRequestBytes(
         api::entryCommandLine(token, data, APIField()->text(), VersionField()->text(),
                               BlogIDField()->text(), EditEntryId));
 

@@ -1,11 +1,8 @@
 #include "ui/SpellHighlighter.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QStringEncoder>
+#include "ui/SpellDictionary.h"
 
-#include <hunspell/hunspell.h>
+#include <QRegularExpression>
 
 namespace {
 
@@ -34,47 +31,29 @@ SpellHighlighter::SpellHighlighter(QTextDocument *document)
 
 SpellHighlighter::SpellHighlighter(QTextDocument *document, const QString &affPath,
                                    const QString &dicPath)
-    : QSyntaxHighlighter(document) {
+    : QSyntaxHighlighter(document)
+    , m_dictionary(SpellDictionary::shared(affPath, dicPath)) {
     m_misspelt.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     m_misspelt.setUnderlineColor(Qt::red);
-
-    // hunspell accepts missing files and then knows no word at all, which would mark
-    // every word: only load a dictionary that is there.
-    if (!QFileInfo(affPath).isFile() || !QFileInfo(dicPath).isFile())
-        return;
-    m_speller = Hunspell_create(QFile::encodeName(affPath).constData(),
-                                QFile::encodeName(dicPath).constData());
-    if (m_speller) {
-        const char *encoding = Hunspell_get_dic_encoding(m_speller);
-        m_utf8 = !encoding || qstricmp(encoding, "UTF-8") == 0;
-    }
+    // What was typed or opened before the dictionary arrived is checked when it does.
+    if (!m_dictionary->isLoaded())
+        connect(m_dictionary, &SpellDictionary::loaded, this, &QSyntaxHighlighter::rehighlight);
 }
 
-SpellHighlighter::~SpellHighlighter() {
-    if (m_speller)
-        Hunspell_destroy(m_speller);
+bool SpellHighlighter::isDictionaryLoaded() const {
+    return m_dictionary && m_dictionary->isLoaded();
+}
+
+bool SpellHighlighter::hasDictionary() const {
+    return m_dictionary && m_dictionary->isUsable();
 }
 
 bool SpellHighlighter::isKnown(const QString &word) const {
-    if (!m_speller)
-        return true;
-    const QByteArray encoded = encode(word);
-    return encoded.isEmpty() || Hunspell_spell(m_speller, encoded.constData()) != 0;
-}
-
-QByteArray SpellHighlighter::encode(const QString &word) const {
-    if (m_utf8)
-        return word.toUtf8();
-    QStringEncoder encoder(Hunspell_get_dic_encoding(m_speller));
-    if (!encoder.isValid())
-        return QByteArray();
-    const QByteArray encoded = encoder.encode(word);
-    // A word the dictionary's character set cannot hold is not judged.
-    return encoder.hasError() ? QByteArray() : encoded;
+    return !m_dictionary || m_dictionary->isKnown(word);
 }
 
 void SpellHighlighter::highlightBlock(const QString &text) {
-    if (!m_speller)
+    if (!hasDictionary())
         return;
     QString prose = text;
     for (const QRegularExpressionMatch &m : markup().globalMatch(text))

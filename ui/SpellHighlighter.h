@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
-struct Hunhandle;
+class SpellDictionary;
 
 // Underlines misspelt words with a red wavy line as the user types. The text is HTML
-// source, so tags and character references are not checked. Without a dictionary on the
-// machine nothing is underlined.
+// source, so tags and character references are not checked. The dictionary is read in the
+// background; the text is checked once it is there. Without a dictionary on the machine
+// nothing is underlined.
 class SpellHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 public:
@@ -17,19 +18,18 @@ public:
     explicit SpellHighlighter(QTextDocument *document);
     // Uses the dictionary `affPath` / `dicPath`; for tests and other languages.
     SpellHighlighter(QTextDocument *document, const QString &affPath, const QString &dicPath);
-    ~SpellHighlighter() override;
 
-    bool hasDictionary() const { return m_speller != nullptr; }
-    // True when the dictionary knows `word`, or when there is no dictionary.
+    // False while the dictionary is still being read.
+    bool isDictionaryLoaded() const;
+    // The dictionary has been read and can be used.
+    bool hasDictionary() const;
+    // True when the dictionary knows `word`, or when there is no dictionary (yet).
     bool isKnown(const QString &word) const;
 
 protected:
     void highlightBlock(const QString &text) override;
 
 private:
-    QByteArray encode(const QString &word) const;
-
-    Hunhandle *m_speller = nullptr;
-    bool m_utf8 = true;
+    QPointer<SpellDictionary> m_dictionary;
     QTextCharFormat m_misspelt;
 };

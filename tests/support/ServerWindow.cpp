@@ -78,8 +78,8 @@ QStringList ServerWindow::earlierRow() {
             QStringLiteral("b"),  QStringLiteral("http://p"), QStringLiteral("Draft")};
 }
 
-QHash<QString, QString> ServerWindow::earlierEntries() {
-    return {{QStringLiteral("99"), QStringLiteral("{\"id\":\"99\"}")}};
+QHash<QString, QByteArray> ServerWindow::earlierEntries() {
+    return {{QStringLiteral("99"), QByteArrayLiteral("{\"id\":\"99\"}")}};
 }
 
 QStringList ServerWindow::cellsOf(qint64 id) const {

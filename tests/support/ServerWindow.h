@@ -62,7 +62,7 @@ struct ServerWindow {
     // EntriesById (earlierEntries()), and the cache file holding "earlier".
     void fillEarlierList();
     static QStringList earlierRow();
-    static QHash<QString, QString> earlierEntries();
+    static QHash<QString, QByteArray> earlierEntries();
 
     TempHome home;
     TestServer server;

@@ -1,6 +1,7 @@
 #include "TestServer.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -224,6 +225,9 @@ struct TestServer::Impl {
     qint64 nextId = 1;
     QList<Script> scripts;
     QList<Request> requests;
+    // List replies already written, by site, query and authorization; a large list is asked
+    // for again and again by the benchmarks, and writing it each time would be timed as theirs.
+    QHash<QString, QByteArray> listReplies;
 
     void handle(const httplib::Request &req, const std::string &body, httplib::Response &res);
     Reply route(const Request &request, Endpoint endpoint, const QString &rest);
@@ -463,6 +467,9 @@ Reply TestServer::Impl::route(const Request &request, Endpoint endpoint, const Q
         return error(404, QStringLiteral("Site not found"));
 
     if (endpoint == Endpoint::List) {
+        const QString key = site + u'?' + request.query + (authorized ? u"+" : u"-");
+        if (const auto written = listReplies.constFind(key); written != listReplies.constEnd())
+            return {200, *written};
         const QUrlQuery query(request.query);
         bool limitOk = false;
         int limit = query.queryItemValue(QStringLiteral("limit")).toInt(&limitOk);
@@ -492,9 +499,13 @@ Reply TestServer::Impl::route(const Request &request, Endpoint endpoint, const Q
             }
             items.append(item);
         }
-        return json(200,
-                    {{QStringLiteral("totalResults"), total}, {QStringLiteral("items"), items}});
+        const Reply list =
+            json(200, {{QStringLiteral("totalResults"), total}, {QStringLiteral("items"), items}});
+        listReplies.insert(key, list.body);
+        return list;
     }
+    // Every request past this point may change the entries.
+    listReplies.clear();
 
     if (!authorized)
         return error(401, QStringLiteral("Unauthorized"));
@@ -634,6 +645,7 @@ void TestServer::addSite(const QString &site) {
 qint64 TestServer::addEntry(Entry entry) {
     std::lock_guard lock(d->mutex);
     entry = d->completed(entry);
+    d->listReplies.clear();
     d->sites.insert(entry.site);
     d->entries.prepend(entry);
     return entry.id;
