@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "editor/RefusedLogins.h"
+
 #include <optional>
 
 namespace api {
@@ -213,6 +215,18 @@ private:
     void fillEntriesList(api::ListedEntries listed);
     // "Get List" (the cache file may serve) and "Reload" (always the server).
     void fetchEntriesList(bool mayUseCache);
+    // The selected row of EntriesList with the lowest index; -1 when none is selected.
+    int actedOnRow() const;
+    // The context menu's publish, unpublish ("Draft") and delete of the entry `id`, listed at
+    // `row` when the action started.
+    void changeEntryOnServer(const QString &tag, int row, const QString &id);
+    // "Open" (the entry `id`) and "Create" in the external editor.
+    void handOffToEditor(const QString &tag, const QString &id);
+    // One pass of the external-editor sync over the edit files.
+    void syncTick();
+
+    bool m_syncRunning = false;
+    editor::RefusedLogins m_refusedLogins;
 
     enum class SaveResult { Saved, EmptyName, RefusedName, Failed };
     // Saves the Settings tab as the profile named in NameField, makes it current and writes

@@ -68,6 +68,7 @@ struct ServerWindow {
     TestServer server;
     FakeDialogs dialogs;
     FakeBrowser browser;
+    FakeLauncher launcher;
     std::unique_ptr<Main> window;
 };
 
