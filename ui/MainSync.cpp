@@ -186,7 +186,7 @@ void Main::syncTick() {
         }
         if (!EntriesById)
             EntriesById.emplace();
-        EntriesById->insert(upload.newId, api::writeJson(upload.reply));
+        EntriesById->insert(upload.newId, api::writeJsonUtf8(upload.reply));
     }
     endWith(QString());
 }
