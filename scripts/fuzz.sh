@@ -12,7 +12,7 @@ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSA
 cmake --build "$root/build-fuzz" -j"$(nproc)" >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in json shellwords; do
+for target in json shellwords editfile; do
     mkdir -p "$scratch/$target"
     echo "fuzz_$target: ${seconds}s"
     status=0
