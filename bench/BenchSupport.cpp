@@ -56,10 +56,10 @@ QString sibling(const QString &program) {
 }
 
 void report(const QString &name, double ms, const QString &reference, double referenceMs,
-            double goal) {
+            double goal, int decimals) {
     const double ratio = referenceMs > 0 ? ms / referenceMs : -1;
-    std::printf("%-44s %8.1f ms  %-26s %8.1f ms  ratio %5.2f  goal <= %.1f  %s\n", qPrintable(name),
-                ms, qPrintable(reference), referenceMs, ratio, goal,
+    std::printf("%-44s %8.*f ms  %-26s %8.*f ms  ratio %5.2f  goal <= %.1f  %s\n", qPrintable(name),
+                decimals, ms, qPrintable(reference), decimals, referenceMs, ratio, goal,
                 ratio >= 0 && ratio <= goal ? "met" : "MISSED");
     std::fflush(stdout);
 }

@@ -22,9 +22,10 @@ void resetPeak();
 // The folder of this executable, where the other benchmark programs are.
 QString sibling(const QString &program);
 
-// One line of the report: the figure, the reference, their ratio and the goal.
+// One line of the report: the figure, the reference, their ratio and the goal; `decimals`
+// places for figures well under a millisecond.
 void report(const QString &name, double ms, const QString &reference, double referenceMs,
-            double goal);
+            double goal, int decimals = 1);
 
 // A generated entry body of about `bytes` bytes of HTML: paragraphs, links with quoted
 // attributes, emphasis, an ampersand, a few non-ASCII letters.

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 #include <cmath>
 
@@ -65,9 +66,15 @@ EditFileText readEditFile(const QByteArray &content, bool markdown) {
         if (title.startsWith(u' '))
             title.remove(0, 1);
     }
-    // CR never occurs inside a UTF-8 sequence, so the bytes can be cut there.
+    // CR never occurs inside a UTF-8 sequence, so the bytes can be cut there. Only the file's
+    // own start may hold a byte-order mark: at the start of the body, U+FEFF is the entry's
+    // text, which QString::fromUtf8 would drop.
     const qsizetype pair = content.indexOf("\r\r");
-    const QString body = QString::fromUtf8(pair < 0 ? content : content.mid(pair + 2));
+    if (pair < 0)
+        return {title, QString::fromUtf8(content)};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    const QString body = decoder(QByteArrayView(content).sliced(pair + 2));
     return {title, body};
 }
 

@@ -38,6 +38,15 @@ std::optional<EditRecord> readEditRecord(const QString &text) {
     return EditRecord{time, *cmd, *id, *setting};
 }
 
+std::optional<EditRecord> EditRecordReader::read(const QString &path, const QString &text) {
+    const auto found = m_read.constFind(path);
+    if (found != m_read.constEnd() && found->text == text)
+        return found->record;
+    const std::optional<EditRecord> record = readEditRecord(text);
+    m_read.insert(path, {text, record});
+    return record;
+}
+
 EditRecord uploadedRecord(const EditRecord &record, const QString &newId, qint64 fileTime) {
     EditRecord uploaded = record;
     if (record.id == u"0")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,22 @@ QString editRecordText(const EditRecord &record, bool modifyAsNumber);
 // No value when the text is not a JSON object holding the four members, or when "modify" is
 // not a whole decimal number.
 std::optional<EditRecord> readEditRecord(const QString &text);
+
+// Reads each file's record once for as long as its text stays the same. The sync looks at
+// every record at every tick, while a record's text changes only when its file is uploaded;
+// reading them all again each time would cost far more than the file times it compares.
+class EditRecordReader {
+public:
+    // readEditRecord(text), from what was read before when `path` last had this same text.
+    std::optional<EditRecord> read(const QString &path, const QString &text);
+
+private:
+    struct Read {
+        QString text;
+        std::optional<EditRecord> record;
+    };
+    QHash<QString, Read> m_read;
+};
 
 // The record after a successful upload of the file as it stood at `fileTime`: the server's id,
 // and for a new entry the create request turned into the update request of `newId`.

@@ -17,4 +17,5 @@ quiet() { "$@" 2> >(grep -v 'does not support propagateSizeHints' >&2); }
 quiet "$bin/bench_list"
 quiet "$bin/bench_cache"
 quiet "$bin/bench_send"
+quiet "$bin/bench_sync"
 quiet "$bin/bench_startup"

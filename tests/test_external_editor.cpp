@@ -119,6 +119,12 @@ private slots:
             << QByteArray("T\nbody\n") << false << u"T"_qs << u"T\nbody\n"_qs;
         QTest::newRow("UTF-8") << QByteArray("日本\r\r本文 é") << false << u"日本"_qs
                                << u"本文 é"_qs;
+        // A byte-order mark some editors put before the whole file is no part of the title;
+        // the same character at the start of the body is the entry's own.
+        QTest::newRow("byte-order mark before the file")
+            << QByteArray("\xEF\xBB\xBF# T\r\rb") << true << u"T"_qs << u"b"_qs;
+        QTest::newRow("body beginning with U+FEFF")
+            << QByteArray("T\r\r\xEF\xBB\xBF b") << false << u"T"_qs << u"\uFEFF b"_qs;
         QTest::newRow("nothing trimmed")
             << QByteArray(" T \r\r b ") << false << u" T "_qs << u" b "_qs;
         QTest::newRow("Markdown: # and blank")

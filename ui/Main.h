@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "editor/EditRecord.h"
 #include "editor/RefusedLogins.h"
 
 #include <optional>
@@ -227,6 +228,7 @@ private:
 
     bool m_syncRunning = false;
     editor::RefusedLogins m_refusedLogins;
+    editor::EditRecordReader m_editRecords;
 
     enum class SaveResult { Saved, EmptyName, RefusedName, Failed };
     // Saves the Settings tab as the profile named in NameField, makes it current and writes

@@ -45,7 +45,7 @@ void Main::handOffToEditor(const QString &tag, const QString &id) {
     if (tag == kOpen && EditingEntries) {
         for (const QString &path : std::as_const(EditingItemsPath)) {
             const std::optional<editor::EditRecord> record =
-                editor::readEditRecord(EditingEntries->value(path));
+                m_editRecords.read(path, EditingEntries->value(path));
             if (record && record->id == id && record->setting == CurrentSetting) {
                 launchEditor(path, editorPath);
                 return;

@@ -74,7 +74,7 @@ void Main::syncTick() {
         if (!fileTime)
             continue;
         const std::optional<editor::EditRecord> record =
-            editor::readEditRecord(EditingEntries->value(path));
+            m_editRecords.read(path, EditingEntries->value(path));
         if (!record)
             return endWith(QString());
         if (!editor::isNewerThanRecord(*fileTime, record->modify))
@@ -108,7 +108,7 @@ void Main::syncTick() {
                 QHash<QString, qint64> fileTimes;
                 for (const QString &other : paths) {
                     const std::optional<editor::EditRecord> otherRecord =
-                        editor::readEditRecord(EditingEntries->value(other));
+                        m_editRecords.read(other, EditingEntries->value(other));
                     const std::optional<qint64> otherTime = platform::modificationTime(other);
                     if (otherRecord && otherRecord->setting == setting && otherTime)
                         fileTimes.insert(other, *otherTime);
