@@ -54,17 +54,6 @@ void select(Main &m, int row) {
                                                   QItemSelectionModel::Rows);
 }
 
-// What the server saw of each request: method, last path segment, __method.
-QStringList seen(const TestServer &server) {
-    QStringList all;
-    for (const TestServer::Request &r : server.requests()) {
-        const QString line =
-            r.method + u' ' + r.path.section(u'/', -1) + u' ' + r.field(u"__method"_qs);
-        all << line.trimmed();
-    }
-    return all;
-}
-
 QJsonArray cachedItems(const ServerWindow &w) {
     return QJsonDocument::fromJson(ServerWindow::fileContent(w.cachePath(u"Blog"_qs)))
         .object()
@@ -207,7 +196,7 @@ private slots:
         QCOMPARE(w.dialogs.questions, QStringList{question});
         QCOMPARE(w.dialogs.explanations, QStringList{QString()});
         QCOMPARE(w.dialogs.messages, QStringList());
-        QCOMPARE(seen(w.server),
+        QCOMPARE(w.server.seen(),
                  (QStringList{u"POST authentication"_qs,
                               u"POST %1 %2"_qs.arg(id, tag == u"Delete" ? u"DELETE" : u"PUT")}));
         QCOMPARE(App::instance()->AccessToken, w.server.lastToken());
@@ -285,7 +274,7 @@ private slots:
 
         QVERIFY(pick(m, tag));
         QCOMPARE(w.dialogs.messages, messages);
-        QCOMPARE(seen(w.server), requests.replaceInStrings(u"<id>"_qs, id));
+        QCOMPARE(w.server.seen(), requests.replaceInStrings(u"<id>"_qs, id));
         QCOMPARE(w.server.entry(w.acted)->status, u"Draft"_qs);
         QCOMPARE(w.rows(), rows);
         QCOMPARE(ServerWindow::fileContent(w.cachePath(u"Blog"_qs)), cache);

@@ -39,17 +39,6 @@ QJsonObject cacheFile(const ServerWindow &w) {
     return QJsonDocument::fromJson(ServerWindow::fileContent(w.cachePath(u"Blog"_qs))).object();
 }
 
-// What the server saw of each request: method, last path segment, __method.
-QStringList seen(const TestServer &server) {
-    QStringList all;
-    for (const TestServer::Request &r : server.requests()) {
-        const QString line =
-            r.method + u' ' + r.path.section(u'/', -1) + u' ' + r.field(u"__method"_qs);
-        all << line.trimmed();
-    }
-    return all;
-}
-
 } // namespace
 
 class TestSend : public QObject {
@@ -152,7 +141,7 @@ private slots:
 
         m.BlogPost(false);
         QCOMPARE(w.dialogs.messages, QStringList());
-        QCOMPARE(seen(w.server).last(), u"POST %1 PUT"_qs.arg(id));
+        QCOMPARE(w.server.seen().last(), u"POST %1 PUT"_qs.arg(id));
         QCOMPARE(w.server.entries().size(), 2);
         const TestServer::Entry updated = *w.server.entry(id);
         QCOMPARE(updated.title, u"New title"_qs);
@@ -183,7 +172,7 @@ private slots:
 
         w.main().BlogPost(false);
         QCOMPARE(w.dialogs.messages, QStringList());
-        QCOMPARE(seen(w.server),
+        QCOMPARE(w.server.seen(),
                  (QStringList{u"POST entries"_qs, u"POST authentication"_qs, u"POST entries"_qs}));
         QCOMPARE(w.server.entries().size(), 1);
         QCOMPARE(App::instance()->AccessToken, w.server.lastToken());

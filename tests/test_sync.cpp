@@ -36,17 +36,6 @@ constexpr qint64 kSecond = 1000000000;
 // Some time in 2042, past the 32-bit second counts.
 constexpr qint64 kLater = 2300000000 * kSecond;
 
-// What the server saw of each request: method, last path segment, __method.
-QStringList seen(const TestServer &server) {
-    QStringList all;
-    for (const TestServer::Request &r : server.requests()) {
-        const QString line =
-            r.method + u' ' + r.path.section(u'/', -1) + u' ' + r.field(u"__method"_qs);
-        all << line.trimmed();
-    }
-    return all;
-}
-
 void setFileTime(const QString &path, qint64 nanoseconds) {
     const timespec time{time_t(nanoseconds / kSecond), long(nanoseconds % kSecond)};
     const timespec times[2] = {time, time};
@@ -179,7 +168,7 @@ private slots:
         save(path, content, w.record(path).modify + kSecond);
         w.tick();
         QCOMPARE(w.dialogs.messages, QStringList());
-        QCOMPARE(seen(w.server),
+        QCOMPARE(w.server.seen(),
                  (QStringList{u"POST authentication"_qs, u"POST %1 PUT"_qs.arg(id)}));
         const TestServer::Entry uploaded = *w.server.entry(id);
         QCOMPARE(uploaded.title, title);
@@ -242,7 +231,7 @@ private slots:
         save(path, "First\r\rone", w.record(path).modify + kSecond);
         w.tick();
         QCOMPARE(w.dialogs.messages, QStringList());
-        QCOMPARE(seen(w.server), (QStringList{u"POST authentication"_qs, u"POST entries"_qs}));
+        QCOMPARE(w.server.seen(), (QStringList{u"POST authentication"_qs, u"POST entries"_qs}));
         QCOMPARE(w.server.entries().size(), 1);
         const TestServer::Entry made = w.server.entries().first();
         QCOMPARE(made.title, u"First"_qs);
@@ -264,7 +253,7 @@ private slots:
         m.EditorStatusMenu()->setCurrentIndex(2);
         save(path, "Second\r\rtwo", record.modify + kSecond);
         w.tick();
-        QCOMPARE(seen(w.server),
+        QCOMPARE(w.server.seen(),
                  (QStringList{u"POST authentication"_qs, u"POST %1 PUT"_qs.arg(id)}));
         QCOMPARE(w.server.entries().size(), 1);
         QCOMPARE(w.server.entries().first().title, u"Second"_qs);
@@ -337,7 +326,7 @@ private slots:
         QTimer::singleShot(100, &m, [&] { w.tick(); });
         w.tick();
         QCOMPARE(w.server.entries().size(), 1);
-        QCOMPARE(seen(w.server), (QStringList{u"POST authentication"_qs, u"POST entries"_qs}));
+        QCOMPARE(w.server.seen(), (QStringList{u"POST authentication"_qs, u"POST entries"_qs}));
 
         // Inside its own message box, when no request runs.
         w.server.clearRequests();
@@ -360,7 +349,7 @@ private slots:
         w.server.stallNext(std::chrono::milliseconds(300), Endpoint::List);
         QTimer::singleShot(100, &m, [&] { w.tick(); });
         m.ReloadButton_Action();
-        QCOMPARE(seen(w.server), QStringList{u"GET entries"_qs});
+        QCOMPARE(w.server.seen(), QStringList{u"GET entries"_qs});
 
         // Under a modal box, or a sheet over the window.
         for (const Qt::WindowModality modality : {Qt::ApplicationModal, Qt::WindowModal}) {
@@ -390,7 +379,7 @@ private slots:
 
         w.tick();
         QCOMPARE(w.dialogs.messages, QStringList());
-        QCOMPARE(seen(w.server),
+        QCOMPARE(w.server.seen(),
                  (QStringList{u"POST authentication"_qs, u"POST entries"_qs, u"POST entries"_qs,
                               u"POST authentication"_qs, u"POST entries"_qs}));
     }
@@ -491,7 +480,7 @@ private slots:
         w.tick();
         w.tick();
         QCOMPARE(w.dialogs.messages, QStringList{kPlain});
-        QCOMPARE(seen(w.server), QStringList{u"POST authentication"_qs});
+        QCOMPARE(w.server.seen(), QStringList{u"POST authentication"_qs});
         QVERIFY(w.main().GetProgress()->isHidden());
 
         if (then == u"profile")
@@ -499,7 +488,7 @@ private slots:
         else
             save(path, "T2\r\rb", saved + 1);
         w.tick();
-        QCOMPARE(seen(w.server).count(u"POST authentication"_qs), 2);
+        QCOMPARE(w.server.seen().count(u"POST authentication"_qs), 2);
         if (then == u"profile") {
             QCOMPARE(w.dialogs.messages, QStringList{kPlain});
             QCOMPARE(w.server.entries().size(), 1);
@@ -518,8 +507,8 @@ private slots:
         w.tick();
         QCOMPARE(w.dialogs.messages, (QStringList{kPlain, kPlain}));
         w.tick();
-        QCOMPARE(seen(w.server), (QStringList{u"POST authentication"_qs, u"POST authentication"_qs,
-                                              u"POST authentication"_qs, u"POST entries"_qs}));
+        QCOMPARE(w.server.seen(), (QStringList{u"POST authentication"_qs, u"POST authentication"_qs,
+                                               u"POST authentication"_qs, u"POST entries"_qs}));
         QCOMPARE(w.server.entries().size(), 1);
     }
 

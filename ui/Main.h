@@ -214,6 +214,9 @@ private:
     void setUpBodyArea();
     // Fills the entries list with what a list reply or a cache file listed.
     void fillEntriesList(api::ListedEntries listed);
+    // The listed entry `id` as EntriesById holds it; no value when it is not there or is
+    // not readable.
+    std::optional<QJsonValue> listedEntry(const QString &id) const;
     // "Get List" (the cache file may serve) and "Reload" (always the server).
     void fetchEntriesList(bool mayUseCache);
     // The selected row of EntriesList with the lowest index; -1 when none is selected.

@@ -25,8 +25,6 @@
 #include <QTabWidget>
 #include <QTreeView>
 
-#include <algorithm>
-
 void Main::fillEntriesList(api::ListedEntries listed) {
     QList<EntriesModel::Row> rows;
     rows.reserve(listed.rows.size());
@@ -152,19 +150,21 @@ void Main::ReloadButton_Action() {
     fetchEntriesList(false);
 }
 
-void Main::EntriesList_DoubleClick() {
-    const QModelIndexList selected = EntriesList()->selectionModel()->selectedRows();
-    if (selected.isEmpty() || !EntriesById)
-        return;
-    const int row =
-        std::min_element(selected.begin(), selected.end(), [](const auto &a, const auto &b) {
-            return a.row() < b.row();
-        })->row();
-    const QString id = EntriesRows()->cell(row, api::IdColumn);
+std::optional<QJsonValue> Main::listedEntry(const QString &id) const {
+    if (!EntriesById)
+        return std::nullopt;
     const auto found = EntriesById->constFind(id);
     if (found == EntriesById->constEnd())
+        return std::nullopt;
+    return api::readJson(*found);
+}
+
+void Main::EntriesList_DoubleClick() {
+    const int row = actedOnRow();
+    if (row < 0)
         return;
-    const std::optional<QJsonValue> entry = api::readJson(*found);
+    const QString id = EntriesRows()->cell(row, api::IdColumn);
+    const std::optional<QJsonValue> entry = listedEntry(id);
     if (!entry)
         return;
     const auto member = [&entry](const char *name) {

@@ -56,12 +56,7 @@ void Main::handOffToEditor(const QString &tag, const QString &id) {
     QString entryId = QStringLiteral("0");
     QString content;
     if (tag == kOpen) {
-        if (!EntriesById)
-            return;
-        const auto found = EntriesById->constFind(id);
-        if (found == EntriesById->constEnd())
-            return;
-        const std::optional<QJsonValue> entry = api::readJson(*found);
+        const std::optional<QJsonValue> entry = listedEntry(id);
         if (!entry)
             return;
         const std::optional<QString> title = api::memberText(*entry, QStringLiteral("title"));

@@ -693,6 +693,16 @@ QList<TestServer::Request> TestServer::requests() const {
     return d->requests;
 }
 
+QStringList TestServer::seen() const {
+    QStringList all;
+    for (const Request &r : requests()) {
+        const QString line =
+            r.method + u' ' + r.path.section(u'/', -1) + u' ' + r.field(QStringLiteral("__method"));
+        all << line.trimmed();
+    }
+    return all;
+}
+
 void TestServer::clearRequests() {
     std::lock_guard lock(d->mutex);
     d->requests.clear();

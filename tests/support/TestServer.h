@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -92,6 +93,8 @@ public:
     void replyNext(int status, const QByteArray &body, Endpoint only = Endpoint::Any);
 
     QList<Request> requests() const;
+    // What was seen of each request, one line each: method, last path segment, __method.
+    QStringList seen() const;
     void clearRequests();
 
 private:
