@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "editor/HtmlTags.h"
 #include "support/AppTestMain.h"
+#include "support/BodyText.h"
 #include "support/ModalSheet.h"
 #include "support/PlatformDoubles.h"
 #include "support/TempHome.h"
@@ -23,18 +24,6 @@
 #include <memory>
 
 namespace {
-
-void setBody(Main &window, const QString &text, int from, int to) {
-    window.BodyArea()->setPlainText(text);
-    QTextCursor cursor = window.BodyArea()->textCursor();
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    window.BodyArea()->setTextCursor(cursor);
-}
-
-QString body(const Main &window) {
-    return editor::plainText(*window.BodyArea()->document());
-}
 
 // Plays the user at the link sheet once PushButton5 has shown it.
 struct SheetSeen {

@@ -2,6 +2,7 @@
 // as it does for a user, so only there does typing land where the focus really is.
 #include "editor/HtmlTags.h"
 #include "support/AppTestMain.h"
+#include "support/BodyText.h"
 #include "support/ModalSheet.h"
 #include "support/TempHome.h"
 #include "ui/Main.h"
@@ -15,18 +16,6 @@
 #include <QTextCursor>
 
 namespace {
-
-void selectInBody(Main &window, const QString &text, int from, int to) {
-    window.BodyArea()->setPlainText(text);
-    QTextCursor cursor = window.BodyArea()->textCursor();
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    window.BodyArea()->setTextCursor(cursor);
-}
-
-QString body(const Main &window) {
-    return editor::plainText(*window.BodyArea()->document());
-}
 
 // No window manager runs on the virtual display, so the test does what one would: it
 // activates a window that comes up, and the main window again when a sheet over it has gone.
@@ -83,7 +72,7 @@ private slots:
         window.MainTab()->setCurrentIndex(Main::EditorPanel);
         window.show();
 
-        selectInBody(window, QStringLiteral("see here"), 4, 8);
+        setBody(window, QStringLiteral("see here"), 4, 8);
         const QString first = QStringLiteral("https://blog.example/a");
         const SheetFocus opened = typeIntoSheet(window, first, Qt::Key_Return);
         QVERIFY(opened.active);
@@ -91,7 +80,7 @@ private slots:
         QCOMPARE(opened.focusName, QStringLiteral("InputField"));
 
         // The kept address comes up selected, so typing replaces it.
-        selectInBody(window, QStringLiteral("and there"), 4, 9);
+        setBody(window, QStringLiteral("and there"), 4, 9);
         const QString second = QStringLiteral("https://blog.example/b");
         const SheetFocus again = typeIntoSheet(window, second, Qt::Key_Return);
         QVERIFY(again.active);
