@@ -16,18 +16,20 @@ QString loginCommandLine(const QString &username, const QString &password, const
 }
 
 LoginResult loginOutcome(const QString &reply) {
-    const LoginResult failed{false, QString(), PlainFailureMessage};
-    if (reply.isEmpty())
-        return failed;
+    const auto failed = [](LoginResult::Failure why) {
+        return LoginResult{false, QString(), PlainFailureMessage, why};
+    };
+    if (reply.trimmed().isEmpty())
+        return failed(LoginResult::NoReply);
     const std::optional<QJsonValue> json = readJson(reply);
     if (!json)
-        return failed;
+        return failed(LoginResult::NotJson);
     const QString token = memberText(*json, QStringLiteral("accessToken")).value_or(QString());
     // The token goes into every later request line: one that could change that line's words
     // is no token to use.
     if (!isSafeAccessToken(token))
-        return failed;
-    return {true, token, QString()};
+        return failed(LoginResult::Refused);
+    return {true, token, QString(), LoginResult::NoFailure};
 }
 
 LoginResult login(const QString &username, const QString &password, const QString &apiUrl,

@@ -6,7 +6,6 @@
 #include "api/Json.h"
 #include "api/Login.h"
 #include "api/RequestRunner.h"
-#include "api/ServerText.h"
 
 namespace editor {
 
@@ -24,19 +23,18 @@ ProfileLogin loginWithProfile(const QByteArray &profileFile) {
     if (!username || !password || !apiUrl || !version)
         return {};
 
-    const QString reply =
-        api::runRequest(api::loginCommandLine(*username, *password, *apiUrl, *version));
-    if (reply.trimmed().isEmpty())
+    const api::LoginResult login = api::login(*username, *password, *apiUrl, *version);
+    switch (login.failure) {
+    case api::LoginResult::NoFailure:
+        return {ProfileLogin::LoggedIn, login.token};
+    case api::LoginResult::NoReply:
         return {ProfileLogin::NoReply, QString()};
-    const std::optional<QJsonValue> json = api::readJson(reply);
-    if (!json)
-        return {};
-    // A wrong password gets an error reply, which has no token; an empty token or one that
-    // could change the upload's request line is no better.
-    const QString token = api::memberText(*json, QStringLiteral("accessToken")).value_or(QString());
-    if (!api::isSafeAccessToken(token))
+    case api::LoginResult::Refused:
         return {ProfileLogin::Refused, QString()};
-    return {ProfileLogin::LoggedIn, token};
+    case api::LoginResult::NotJson:
+        break;
+    }
+    return {};
 }
 
 Upload uploadEditFile(const EditRecord &record, const QString &token, const EditFileText &text,
