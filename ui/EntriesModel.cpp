@@ -109,3 +109,10 @@ void EntriesModel::setPicture(int row, const QPixmap &picture) {
     const QModelIndex changed = index(row, 0);
     emit dataChanged(changed, changed, {Qt::DecorationRole});
 }
+
+int EntriesModel::rowOfId(const QString &id) const {
+    for (int row = 0; row < m_entries.size(); ++row)
+        if (cell(row, api::IdColumn) == id)
+            return row;
+    return -1;
+}

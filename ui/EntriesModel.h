@@ -48,6 +48,9 @@ public:
     void setRows(QList<Row> rows);
     void clear();
 
+    // The first row, from the top, whose id is `id`; -1 when none is.
+    int rowOfId(const QString &id) const;
+
     // Every row's cells, top to bottom.
     const QList<api::EntryRow> &entries() const { return m_entries; }
 

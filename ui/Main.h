@@ -219,6 +219,9 @@ private:
     std::optional<QJsonValue> listedEntry(const QString &id) const;
     // "Get List" (the cache file may serve) and "Reload" (always the server).
     void fetchEntriesList(bool mayUseCache);
+    // Puts a reply's entry (its six cells) into the listed `row`; another status word than the
+    // three keeps the picture the row had.
+    void showInRow(int row, const QStringList &cells);
     // The selected row of EntriesList with the lowest index; -1 when none is selected.
     int actedOnRow() const;
     // The context menu's publish, unpublish ("Draft") and delete of the entry `id`, listed at

@@ -43,10 +43,7 @@ QString questionFor(const QString &tag) {
 int rowOfEntry(const EntriesModel &rows, int startRow, const QString &id) {
     if (rows.cell(startRow, api::IdColumn) == id)
         return startRow;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        if (rows.cell(row, api::IdColumn) == id)
-            return row;
-    return -1;
+    return rows.rowOfId(id);
 }
 
 } // namespace

@@ -150,6 +150,15 @@ void Main::ReloadButton_Action() {
     fetchEntriesList(false);
 }
 
+void Main::showInRow(int row, const QStringList &cells) {
+    EntriesModel *rows = EntriesRows();
+    for (int column = api::TitleColumn; column < api::EntryColumnCount; ++column)
+        rows->setCell(row, column, cells.at(column));
+    const QString &word = cells.at(api::StatusColumn);
+    if (api::statusIndex(word) >= 0)
+        rows->setPicture(row, pictureForStatus(word));
+}
+
 std::optional<QJsonValue> Main::listedEntry(const QString &id) const {
     if (!EntriesById)
         return std::nullopt;

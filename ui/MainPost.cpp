@@ -77,7 +77,6 @@ void Main::BlogPost(bool retry) {
     }
 
     EntriesModel *rows = EntriesRows();
-    int row = -1;
     if (EditEntryId == u"0") {
         const std::optional<QString> id = member("id");
         if (!id)
@@ -92,25 +91,15 @@ void Main::BlogPost(bool retry) {
         const int index = api::statusIndex(word);
         if (index >= 0)
             StatusMenu()->setCurrentIndex(index);
-        row = 0;
     } else {
-        for (int r = 0; r < rows->rowCount(); ++r) {
-            if (rows->cell(r, api::IdColumn) == EditEntryId) {
-                row = r;
-                break;
-            }
-        }
+        const int row = rows->rowOfId(EditEntryId);
         // An entry that is not listed stays out of the list and its cache.
         if (row < 0)
             return;
         const std::optional<QStringList> cells = api::entryRowFromReply(json);
         if (!cells)
             return;
-        for (int column = api::TitleColumn; column < api::EntryColumnCount; ++column)
-            rows->setCell(row, column, cells->at(column));
-        const QString &word = cells->at(api::StatusColumn);
-        if (api::statusIndex(word) >= 0)
-            rows->setPicture(row, pictureForStatus(word));
+        showInRow(row, *cells);
     }
 
     // The list may hold rows that were never fetched (a first send); the new row must still

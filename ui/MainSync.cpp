@@ -6,7 +6,6 @@
 #include "api/ConnectionProfile.h"
 #include "api/EntryList.h"
 #include "api/EntryPost.h"
-#include "api/EntryStatus.h"
 #include "api/ErrorReply.h"
 #include "api/Json.h"
 #include "api/RequestRunner.h"
@@ -165,24 +164,13 @@ void Main::syncTick() {
             return endWith(QString());
         EntriesModel *rows = EntriesRows();
         const QString &status = cells->at(api::StatusColumn);
-        int row = -1;
         if (created) {
             rows->insertRow(0, *cells, pictureForStatus(status));
-            row = 0;
         } else {
-            for (int r = 0; r < rows->rowCount(); ++r) {
-                if (rows->cell(r, api::IdColumn) == upload.newId) {
-                    row = r;
-                    break;
-                }
-            }
+            const int row = rows->rowOfId(upload.newId);
             if (row < 0)
                 continue;
-            for (int column = api::TitleColumn; column < api::EntryColumnCount; ++column)
-                rows->setCell(row, column, cells->at(column));
-            // Another status word keeps the picture the row had.
-            if (api::statusIndex(status) >= 0)
-                rows->setPicture(row, pictureForStatus(status));
+            showInRow(row, *cells);
         }
         if (!EntriesById)
             EntriesById.emplace();
