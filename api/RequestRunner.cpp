@@ -1,5 +1,7 @@
 #include "api/RequestRunner.h"
 
+#include "platform/InputHold.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -9,6 +11,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -21,8 +24,22 @@ std::mutex limitsMutex;
 RequestLimits currentLimits;
 // True while runRequest waits on the main thread; only the main thread sets it.
 std::atomic<bool> mainThreadWaiting{false};
-// Set by abortRequests() for the rest of the run.
+// Set when the run begins to end, for the rest of the run: no request is sent any more.
 std::atomic<bool> closing{false};
+// When the transfer under way is given up, on the steady clock (nanoseconds); never while
+// the run is not ending.
+constexpr qint64 kNever = std::numeric_limits<qint64>::max();
+std::atomic<qint64> abortAt{kNever};
+
+qint64 steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool pastAbortTime() {
+    return steadyNow() >= abortAt.load();
+}
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -79,16 +96,46 @@ QByteArray formBody(const CurlRequest &request) {
     return body;
 }
 
-int abortIfClosing(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
-    return closing.load() ? 1 : 0;
-}
-
 struct SlistDeleter {
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }
 };
 struct EasyDeleter {
     void operator()(CURL *easy) const { curl_easy_cleanup(easy); }
 };
+struct MultiDeleter {
+    void operator()(CURLM *multi) const { curl_multi_cleanup(multi); }
+};
+
+// How often a transfer looks whether the run's end has given it up. libcurl's own progress
+// callback comes only about once a second while a server is silent, too seldom for an end
+// that must come within a bounded time.
+constexpr int kAbortCheckMs = 50;
+
+// Performs the transfer set up on `easy`; false when it failed or was given up.
+bool perform(CURL *easy) {
+    const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+        return false;
+    bool ok = false;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+            break;
+        if (running == 0) {
+            int queued = 0;
+            while (CURLMsg *message = curl_multi_info_read(multi.get(), &queued))
+                if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                    ok = message->data.result == CURLE_OK;
+            break;
+        }
+        if (pastAbortTime())
+            break;
+        if (curl_multi_poll(multi.get(), nullptr, 0, kAbortCheckMs, nullptr) != CURLM_OK)
+            break;
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return ok;
+}
 
 } // namespace
 
@@ -106,12 +153,27 @@ bool requestInProgress() {
     return mainThreadWaiting.load();
 }
 
-void abortRequests() {
+void endRequests(std::chrono::milliseconds grace) {
+    const qint64 at =
+        steadyNow() + std::chrono::duration_cast<std::chrono::nanoseconds>(grace).count();
+    // A second call never gives the transfer more time than the first allowed.
+    qint64 current = abortAt.load();
+    while (at < current && !abortAt.compare_exchange_weak(current, at)) {
+    }
     closing = true;
+}
+
+void abortRequests() {
+    endRequests(std::chrono::milliseconds::zero());
+}
+
+bool requestsEnded() {
+    return closing.load();
 }
 
 void resetAbortForTests() {
     closing = false;
+    abortAt = kNever;
 }
 
 QByteArray performRequest(const CurlRequest &request) {
@@ -152,9 +214,6 @@ QByteArray performRequest(const CurlRequest &request) {
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxReplyBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
-    // libcurl asks this at least once a second, also while a server sends nothing.
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abortIfClosing);
     if (!request.fields.isEmpty()) {
         const QByteArray form = formBody(request);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(form.size()));
@@ -164,7 +223,7 @@ QByteArray performRequest(const CurlRequest &request) {
     }
 
     // Checked last, so a close that came while this request was being set up is not missed.
-    if (closing.load() || curl_easy_perform(h) != CURLE_OK)
+    if (closing.load() || !perform(h))
         return QByteArray();
     return std::move(reply.bytes);
 }
@@ -206,13 +265,18 @@ QByteArray runRequestBytes(const QString &commandLine) {
         done = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    // The quit is queued, so it is seen even when the transfer ends before exec() starts.
-    // exec() returns at once while the application is quitting; then wait for the worker's
-    // queued call by plain event processing.
-    const auto flags = QEventLoop::ExcludeUserInputEvents;
-    loop.exec(flags);
+    // Input is held back, not shut out with the event loop's flag: Qt counts a window's close
+    // as input, and a close held for the length of a request would come late or, behind a
+    // message box, never. The quit is queued, so it is seen even when the transfer ends before
+    // exec() starts. exec() returns at once while the application is quitting; then wait for
+    // the worker's queued call by plain event processing.
+    platform::InputHold hold;
+    loop.exec();
     while (!done)
-        QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Nothing that was held can act in a run that is ending.
+    if (closing.load())
+        hold.discard();
     worker.join();
     return reply;
 }

@@ -27,9 +27,9 @@ void setRequestLimits(const RequestLimits &limits);
 // process, so neither a password nor a token ever stands in an argument list. A refused line
 // or a transport failure (no connection, a time bound passed) gives "".
 //
-// While the transfer runs on a worker thread the caller waits in a local event loop that
-// excludes user input: the window repaints and timers fire, yet nothing the user does acts
-// until the request has ended.
+// While the transfer runs on a worker thread the caller waits in a local event loop that holds
+// the user's input back (platform/InputHold.h): the window repaints, timers fire and a way out
+// is seen, yet nothing the user does acts until the request has ended.
 QString runRequest(const QString &commandLine);
 // The same reply as the bytes that came, for the large replies (the entries list), which are
 // read as UTF-8 without being converted first.
@@ -42,11 +42,16 @@ QByteArray performRequest(const CurlRequest &request);
 // inside another one.
 bool requestInProgress();
 
-// The window is closing and the run is ending: every transfer under way ends within a second
-// (each gives ""), and every later request gives "" at once without being sent, so a handler
-// that goes on after the close (a retry's login) cannot hold the ending run up. It holds for
-// the rest of the run.
+// The run is ending (a way out was asked): the transfer under way may go on for `grace` and
+// its reply is used as usual; past that it ends within a moment and gives "". Every later
+// request gives "" at once without being sent, so a handler that goes on after the way out
+// (a retry's login) cannot hold the ending run up nor send anything. It holds for the rest of
+// the run.
+void endRequests(std::chrono::milliseconds grace);
+// endRequests() with no grace: the transfer under way is dropped now.
 void abortRequests();
+// True once endRequests() or abortRequests() was called.
+bool requestsEnded();
 
 // For tests only, which close windows and then go on making requests in the same process:
 // undoes abortRequests(). Never called by the app.

@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -8,12 +9,22 @@ namespace platform {
 
 namespace {
 
+// The texts hold what a server or a file said (an error code, a title). Qt would read one that
+// looks like HTML as rich text: load its images (a path of the server's choosing, read
+// whole), make its links open through the desktop. They are shown as they are.
+void showAsPlainText(QMessageBox &box) {
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel *label : box.findChildren<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+
 class RealDialogs final : public Dialogs {
 public:
     void message(QWidget *parent, const QString &text) override {
         QMessageBox box(parent);
         box.setIcon(QMessageBox::NoIcon);
         box.setText(text);
+        showAsPlainText(box);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
     }
@@ -24,6 +35,7 @@ public:
         box.setWindowModality(Qt::WindowModal);
         box.setText(message);
         box.setInformativeText(explanation);
+        showAsPlainText(box);
         QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(ok);

@@ -385,8 +385,9 @@ private slots:
     }
 
     // Closing the window while a handler waits for its request ends the run without
-    // destroying the window under the handler, and without waiting for the server, also when
-    // the close comes just as the request starts.
+    // destroying the window under the handler, and without waiting for a server that keeps
+    // the request past the two seconds' grace, also when the close comes just as the request
+    // starts.
     void closingWhileARequestWaits_endsTheRunAfterTheHandler_data() {
         QTest::addColumn<int>("closeAfterMs");
         QTest::newRow("at 0 ms") << 0;
@@ -424,7 +425,7 @@ private slots:
         clock.start();
         QCOMPARE(QCoreApplication::exec(), 0);
         api::setRequestLimits(limits);
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(handlerReturned);
         QVERIFY(windowOutlivedHandler);
         delete window.data();

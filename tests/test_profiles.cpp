@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <sys/resource.h>
@@ -84,6 +85,11 @@ QFileDevice::Permissions modeOf(const QString &path) {
 }
 
 // A window as the start-up makes it: shown, then opened.
+// What the platform's session manager does when the desktop session asks the app to save.
+void askSessionToSave() {
+    QGuiApplicationPrivate::instance()->commitData();
+}
+
 std::unique_ptr<Main> openWindow() {
     auto window = std::make_unique<Main>();
     window->show();
@@ -278,11 +284,11 @@ private slots:
                 QVERIFY(QTest::qWaitForWindowActive(window));
                 QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
             } else {
-                // What the session's hook runs when asked to save; the run goes on, as after
-                // a checkpoint, until the session ends it.
-                window->commitSession();
-                savedBeforeTheEnd =
-                    QFile::exists(editingItemFile(u"Blog"_qs)) && window && window->isVisible();
+                // The session asks the app to save before it ends; the name typed but not
+                // saved is not made a profile then, only by the close that follows.
+                askSessionToSave();
+                savedBeforeTheEnd = !QFile::exists(profileFile(u"Blog"_qs)) && window &&
+                                    window->isVisible() && !window->NameField()->isReadOnly();
                 QWindowSystemInterface::handleApplicationTermination<
                     QWindowSystemInterface::SynchronousDelivery>();
             }
@@ -302,6 +308,40 @@ private slots:
         QCOMPARE(
             api::parseEditingItem(QString::fromUtf8(content(editingItemFile(u"Blog"_qs))))->title,
             u"Unsent"_qs);
+    }
+
+    // The desktop session's save request, also sent for checkpoints after which the run goes
+    // on: the Editor tab and a loaded profile are saved, and nothing of the window changes; a
+    // name still being typed after New does not become a profile.
+    void sessionSaveRequest_savesWithoutChangingTheWindow() {
+        TempHome home;
+        FakeDialogs dialogs;
+        auto m = openWindow();
+        m->NameField()->setText(u"Blog"_qs);
+        m->SaveButton_Action();
+        m->TitleField()->setText(u"Draft title"_qs);
+        m->APIField()->setText(u"http://changed.example/api"_qs);
+
+        askSessionToSave();
+        QCOMPARE(
+            api::parseEditingItem(QString::fromUtf8(content(editingItemFile(u"Blog"_qs))))->title,
+            u"Draft title"_qs);
+        QCOMPARE(
+            api::parseConnectionProfile(QString::fromUtf8(content(profileFile(u"Blog"_qs))))->api,
+            u"http://changed.example/api"_qs);
+
+        m->NewButton_Action();
+        m->NameField()->setText(u"Bl"_qs);
+        askSessionToSave();
+        QVERIFY(!QFile::exists(profileFile(u"Bl"_qs)));
+        QVERIFY(!QFile::exists(editingItemFile(u"Bl"_qs)));
+        QCOMPARE(content(currentFile()), QByteArray("Blog"));
+        QVERIFY(!m->NameField()->isReadOnly());
+        QCOMPARE(m->NameField()->text(), u"Bl"_qs);
+        QCOMPARE(m->CurrentSetting, QString());
+        QCOMPARE(m->SettingsMenu()->count(), 1);
+        QCOMPARE(m->SettingsMenu()->currentIndex(), -1);
+        QCOMPARE(dialogs.messages, QStringList());
     }
 
     void close_withNoProfileWritesNothing() {

@@ -2,16 +2,23 @@
 
 #include "api/RequestRunner.h"
 #include "app/MainMenuBar.h"
+#include "platform/Dialogs.h"
 #include "ui/Anchoring.h"
 #include "ui/WheelBlocker.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
+#include <QTimer>
 
 namespace {
+// How long a request that waits when the user quits may still take to answer.
+constexpr std::chrono::milliseconds kWayOutGrace{2000};
+constexpr int kWayOutPollMs = 20;
 constexpr QSize kDesignSize(700, 602);
 constexpr QSize kMinimumSize(660, 380);
 constexpr QSize kMaximumSize(32000, 32000);
@@ -32,8 +39,9 @@ Main *Main::instance() {
 Main::Main() {
     Layout();
     CreateControls();
-    // The desktop session asks for the data before it ends (and at checkpoints); when it
-    // then ends the run, the application's quit closes this window like the close button.
+    // The desktop session asks for the data before it ends, and at mere checkpoints after
+    // which the run goes on; when it does end the run, the application's quit closes this
+    // window like the close button.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { commitSession(); });
 }
@@ -104,18 +112,56 @@ QAction *Main::FileQuit() const {
 }
 
 void Main::closeEvent(QCloseEvent *event) {
+    if (!m_closeHandled && handlerIsWaiting()) {
+        // The close button, the quit item or the session's end came while a handler waits
+        // further down the stack: closing now would save the Editor tab before the handler
+        // has taken its reply (a new entry's id). The window closes once the handler is done.
+        beginWayOut();
+        event->ignore();
+        return;
+    }
     Event_Close();
     // Closing the window always ends the run, whatever the close handling did.
     quitApplication();
-    // The run is ending: a transfer under way is dropped, since nobody will read its reply,
-    // and a handler that goes on after this (a retry's login) sends nothing more.
     api::abortRequests();
-    if (api::requestInProgress()) {
-        // A handler further down the stack still waits for its request: the window must
-        // outlive it, so it is not destroyed here but when the run has ended.
-        setAttribute(Qt::WA_DeleteOnClose, false);
-    }
     event->accept();
+}
+
+bool Main::handlerIsWaiting() const {
+    return api::requestInProgress() || QApplication::activeModalWidget();
+}
+
+void Main::beginWayOut() {
+    if (m_wayOut)
+        return;
+    m_wayOut = true;
+    EditorCheckTimer()->stop();
+    // A reply that comes soon is still used, so a sent entry keeps its id; a server that
+    // keeps the request longer does not hold the user's way out up.
+    api::endRequests(kWayOutGrace);
+    QTimer::singleShot(0, this, &Main::finishWayOut);
+}
+
+void Main::finishWayOut() {
+    if (handlerIsWaiting()) {
+        // A box that was up before the way out was asked is answered as dismissed.
+        if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            box->reject();
+        QTimer::singleShot(kWayOutPollMs, this, &Main::finishWayOut);
+        return;
+    }
+    close();
+}
+
+bool Main::wayOutAsked() const {
+    return m_wayOut || m_closeHandled;
+}
+
+void Main::showMessage(const QString &text) {
+    // A box opened after the way out would block the window that is about to close.
+    if (wayOutAsked())
+        return;
+    platform::Dialogs::current().message(this, text);
 }
 
 void Main::quitApplication() {

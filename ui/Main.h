@@ -13,8 +13,9 @@
 #include <optional>
 
 namespace api {
+struct ConnectionProfile;
 struct ListedEntries;
-}
+} // namespace api
 
 class Anchoring;
 class EntriesModel;
@@ -183,10 +184,17 @@ public:
     // Ends the run with exit code 0; later calls do nothing.
     void quitApplication();
 
-    // Saves what a close saves (the profile, the editor settings, the Editor tab) without
-    // ending the run: the desktop session asks for it before it ends, and also for a mere
-    // checkpoint, after which the run goes on.
+    // The desktop session's request to save, also sent for a mere checkpoint after which the
+    // run goes on: the Editor tab is saved for the current profile and, when one is loaded,
+    // the profile's file and the editor settings, as a close would; nothing of the window
+    // changes, and a name still being typed does not become a profile.
     void commitSession();
+
+    // True once the user asked to quit (or the window closed): the handler under way finishes
+    // without opening a box, and the window then closes.
+    bool wayOutAsked() const;
+    // The simple message box, unless a way out was asked.
+    void showMessage(const QString &text);
 
     // The window's content area: the part below the menu bar that holds MainTab. The
     // design's sizes are content sizes.
@@ -260,6 +268,16 @@ private:
     QList<QObject *> m_created;
     bool m_quitRequested = false;
     bool m_closeHandled = false;
+    bool m_wayOut = false;
+
+    // A handler waits further down the stack, for its request or in a modal box.
+    bool handlerIsWaiting() const;
+    // A way out came while a handler waits: requests get a short grace, no box opens, and the
+    // window closes when the handler is done.
+    void beginWayOut();
+    void finishWayOut();
+    // The Settings tab's fields as a profile.
+    api::ConnectionProfile profileFromFields() const;
 
     QTabWidget *m_MainTab = nullptr;
     QLineEdit *m_TitleField = nullptr;

@@ -91,9 +91,7 @@ bool Main::EntriesList_ContextualMenuAction(QAction *item) {
 }
 
 void Main::changeEntryOnServer(const QString &tag, int row, const QString &id) {
-    const auto fail = [this](const QString &message) {
-        platform::Dialogs::current().message(this, message);
-    };
+    const auto fail = [this](const QString &message) { showMessage(message); };
     // The id goes into the request's URL; one that is not a plain number could change the
     // line's words.
     if (!api::isSafeEntryId(id)) {

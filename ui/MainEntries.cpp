@@ -43,7 +43,7 @@ void Main::fillEntriesList(api::ListedEntries listed) {
 void Main::SetEntriesList(const QJsonArray &items) {
     std::optional<api::ListedEntries> listed = api::listedEntries(QJsonValue(items));
     if (!listed) {
-        platform::Dialogs::current().message(this, api::PlainFailureMessage);
+        showMessage(api::PlainFailureMessage);
         return;
     }
     fillEntriesList(std::move(*listed));
@@ -51,7 +51,7 @@ void Main::SetEntriesList(const QJsonArray &items) {
 
 bool Main::GetEntries(bool retry, bool mayUseCache) {
     const auto fail = [this](const QString &message) {
-        platform::Dialogs::current().message(this, message);
+        showMessage(message);
         return false;
     };
 

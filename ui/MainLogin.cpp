@@ -2,7 +2,6 @@
 
 #include "api/Login.h"
 #include "app/App.h"
-#include "platform/Dialogs.h"
 
 #include <QLineEdit>
 
@@ -11,7 +10,7 @@ bool Main::Authentication(bool keep) {
     const api::LoginResult result = api::login(UsernameField()->text(), PasswordField()->text(),
                                                APIField()->text(), VersionField()->text());
     if (!result.ok) {
-        platform::Dialogs::current().message(this, result.message);
+        showMessage(result.message);
         return false;
     }
     if (keep)

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -87,7 +88,17 @@ void Main::writeEditingItem() {
 }
 
 void Main::commitSession() {
-    SavePreference();
+    // Only a loaded profile is saved: a name still being typed after New would become a
+    // profile, and the window would change under the user, at a checkpoint after which the
+    // run goes on.
+    if (NameField()->isReadOnly() && !CurrentSetting.isEmpty()) {
+        const QString preferences = platform::preferencesFolder();
+        const QString path = api::profileFilePath(preferences, CurrentSetting);
+        if (!path.isEmpty() && platform::ensurePrivateFolder(preferences) &&
+            platform::ensurePrivateFolder(api::profilesFolder(preferences)))
+            api::writeTextFile(path, api::connectionProfileText(profileFromFields()));
+        writeEditorPrefs();
+    }
     writeEditingItem();
 }
 
@@ -96,7 +107,9 @@ void Main::Event_Close() {
     // closing; the state is saved once.
     if (!m_closeHandled) {
         m_closeHandled = true;
-        commitSession();
+        EditorCheckTimer()->stop();
+        SavePreference();
+        writeEditingItem();
     }
     quitApplication();
 }

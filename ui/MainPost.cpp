@@ -10,7 +10,6 @@
 #include "api/ServerText.h"
 #include "app/App.h"
 #include "editor/HtmlTags.h"
-#include "platform/Dialogs.h"
 #include "ui/EntriesModel.h"
 #include "ui/StatusPictures.h"
 
@@ -23,7 +22,7 @@ void Main::BlogPost(bool retry) {
     // The id goes into the update's request line. It came from a reply or a file; one that
     // could change the line's words sends nothing.
     if (!api::isSafeEntryId(EditEntryId)) {
-        platform::Dialogs::current().message(this, api::PlainFailureMessage);
+        showMessage(api::PlainFailureMessage);
         return;
     }
 
@@ -54,7 +53,7 @@ void Main::BlogPost(bool retry) {
     if (!status.isSuccess()) {
         // No reply or an error page means the entry did not arrive: staying silent would let
         // the user believe it had.
-        platform::Dialogs::current().message(this, status.message());
+        showMessage(status.message());
         return;
     }
 
@@ -64,7 +63,7 @@ void Main::BlogPost(bool retry) {
     // The reply's id would go into the next update's request line: a reply whose id could
     // change that line's words is a failed reply, and nothing is taken from it.
     if (const std::optional<QString> id = member("id"); id && !api::isSafeEntryId(*id)) {
-        platform::Dialogs::current().message(this, api::PlainFailureMessage);
+        showMessage(api::PlainFailureMessage);
         return;
     }
 

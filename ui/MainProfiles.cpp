@@ -29,6 +29,18 @@ const QString kRefusedName = QStringLiteral(
 
 } // namespace
 
+api::ConnectionProfile Main::profileFromFields() const {
+    api::ConnectionProfile profile;
+    profile.api = APIField()->text();
+    profile.username = UsernameField()->text();
+    profile.password = PasswordField()->text();
+    profile.version = VersionField()->text();
+    profile.limit = LimitField()->text();
+    profile.blogId = BlogIDField()->text();
+    profile.admin = CGIField()->text();
+    return profile;
+}
+
 Main::SaveResult Main::saveProfile() {
     const QString name = NameField()->text();
     if (name.isEmpty())
@@ -41,16 +53,8 @@ Main::SaveResult Main::saveProfile() {
         !platform::ensurePrivateFolder(api::profilesFolder(preferences)))
         return SaveResult::Failed;
 
-    api::ConnectionProfile profile;
-    profile.api = APIField()->text();
-    profile.username = UsernameField()->text();
-    profile.password = PasswordField()->text();
-    profile.version = VersionField()->text();
-    profile.limit = LimitField()->text();
-    profile.blogId = BlogIDField()->text();
-    profile.admin = CGIField()->text();
     // The new file first: a rename whose write fails must not lose the old profile.
-    if (!api::writeTextFile(path, api::connectionProfileText(profile)))
+    if (!api::writeTextFile(path, api::connectionProfileText(profileFromFields())))
         return SaveResult::Failed;
     if (!CurrentSetting.isEmpty() && CurrentSetting != name) {
         // A rename. The old name's saved Editor tab and cache stay where they are.
@@ -139,10 +143,10 @@ void Main::SaveButton_Action() {
     switch (saveProfile()) {
     case SaveResult::RefusedName:
         // The name stays editable so that it can be corrected.
-        platform::Dialogs::current().message(this, kRefusedName);
+        showMessage(kRefusedName);
         return;
     case SaveResult::Failed:
-        platform::Dialogs::current().message(this, api::PlainFailureMessage);
+        showMessage(api::PlainFailureMessage);
         break;
     case SaveResult::Saved:
     case SaveResult::EmptyName:

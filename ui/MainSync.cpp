@@ -41,8 +41,8 @@ void Main::EditorCheckTimer_Action() {
     // would upload the same files again, for a new entry a second entry; one inside another
     // handler's request, or under a box or a menu, would change the list and show messages
     // behind the user's back. It is skipped, and the next tick does the work.
-    if (m_syncRunning || api::requestInProgress() || QApplication::activeModalWidget() ||
-        QApplication::activePopupWidget())
+    if (m_syncRunning || wayOutAsked() || api::requestInProgress() ||
+        QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return;
     if (!EditingEntries)
         return;
@@ -60,7 +60,7 @@ void Main::syncTick() {
     const auto endWith = [this](const QString &message) {
         GetProgress()->hide();
         if (!message.isEmpty())
-            platform::Dialogs::current().message(this, message);
+            showMessage(message);
     };
     const QString preferences = platform::preferencesFolder();
     QHash<QString, QString> tokens; // profile name to this pass's token

@@ -3,5 +3,8 @@
 #include "platform/Dialogs.h"
 
 int Main::MyMsgBox(const QString &message, const QString &explanation) {
+    // Nobody is there to answer once the user has asked to quit: the question is cancelled.
+    if (wayOutAsked())
+        return 0;
     return platform::Dialogs::current().confirm(this, message, explanation);
 }
