@@ -18,12 +18,25 @@ void showAsPlainText(QMessageBox &box) {
         label->setTextFormat(Qt::PlainText);
 }
 
+// A label lays a text of megabytes out for tens of seconds (a server's error code can be that
+// long), with the window frozen meanwhile; nobody reads that much in a box.
+constexpr qsizetype kLongestShown = 2000;
+
+QString shownText(const QString &text) {
+    if (text.size() <= kLongestShown)
+        return text;
+    qsizetype cut = kLongestShown;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 class RealDialogs final : public Dialogs {
 public:
     void message(QWidget *parent, const QString &text) override {
         QMessageBox box(parent);
         box.setIcon(QMessageBox::NoIcon);
-        box.setText(text);
+        box.setText(shownText(text));
         showAsPlainText(box);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
@@ -33,8 +46,8 @@ public:
         QMessageBox box(parent);
         box.setIcon(QMessageBox::Warning);
         box.setWindowModality(Qt::WindowModal);
-        box.setText(message);
-        box.setInformativeText(explanation);
+        box.setText(shownText(message));
+        box.setInformativeText(shownText(explanation));
         showAsPlainText(box);
         QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);

@@ -9,13 +9,19 @@
 #include "ui/EntriesModel.h"
 #include "ui/Main.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -26,6 +32,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Fault = TestServer::Fault;
 using Endpoint = TestServer::Endpoint;
@@ -200,6 +207,15 @@ struct LoweredBounds {
     const api::RequestLimits saved;
 };
 
+// The memory the process holds now.
+qint64 residentBytes() {
+    QFile statm(u"/proc/self/statm"_qs);
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
 } // namespace
 
 class TestFaults : public QObject {
@@ -207,6 +223,105 @@ class TestFaults : public QObject {
 private slots:
     // One row per request and fault that can meet. `messages` is what the user is shown;
     // `succeeds` marks a reply that is read as a success (its effects may rewrite the cache).
+    // An error code is the server's text, and the box shows it as such: Qt reads a text that
+    // looks like HTML as rich text, and would load the image (a path of the server's choosing,
+    // read whole: /dev/zero never ends), make the link clickable, or show a heading. Each
+    // request that reports a code, with the real message box.
+    void errorCode_isShownAsThePlainTextItIs_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code");
+        const struct {
+            Kind kind;
+            const char *name;
+        } kinds[] = {{Kind::List, "reload"},
+                     {Kind::Send, "send"},
+                     {Kind::Publish, "publish"},
+                     {Kind::SyncUpdate, "sync upload"}};
+        const struct {
+            const char *name;
+            QString code;
+        } codes[] = {
+            {"image", u"<img src=\"/dev/zero\">"_qs},
+            {"link", u"<a href=\"file:///etc/passwd\">click</a>"_qs},
+            {"heading", u"<h1>Big</h1>"_qs},
+            {"8 MB", u"<b>"_qs + QString(8 * 1024 * 1024, u'x')},
+        };
+        for (const auto &[kind, kindName] : kinds)
+            for (const auto &[codeName, code] : codes)
+                QTest::addRow("%s: %s", kindName, codeName) << int(kind) << code;
+    }
+    void errorCode_isShownAsThePlainTextItIs() {
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        const Kind request = Kind(kind);
+        FaultWindow w;
+        Main &m = w.main();
+        const bool sync = request == Kind::SyncUpdate;
+        const QString editFile = sync ? w.editEntry(true) : QString();
+        if (sync)
+            QVERIFY(!editFile.isEmpty());
+        QJsonObject error;
+        error.insert(u"code"_qs, code);
+        error.insert(u"message"_qs, u"m"_qs);
+        w.server.replyNext(500, QJsonDocument(QJsonObject{{u"error"_qs, error}}).toJson(),
+                           endpointOf(request));
+
+        struct Shown {
+            QString text;
+            Qt::TextFormat format = Qt::AutoText;
+        };
+        QList<Shown> shown;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            const auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_qs);
+            QVERIFY(label);
+            if (label->text().startsWith(u"Are you sure"_qs)) {
+                // The publish's question, answered OK.
+                for (QAbstractButton *button : box->buttons())
+                    if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                        button->click();
+                return;
+            }
+            shown.append({label->text(), label->textFormat()});
+            box->done(0);
+        });
+        answer.start();
+        const qint64 memoryBefore = residentBytes();
+        platform::Dialogs::install(nullptr);
+        switch (request) {
+        case Kind::List:
+            m.ReloadButton_Action();
+            break;
+        case Kind::Send:
+            m.PostButton_Action();
+            break;
+        case Kind::Publish:
+            w.pickOnFirstRow(u"Publish"_qs);
+            break;
+        default:
+            m.EditorCheckTimer_Action();
+            break;
+        }
+        platform::Dialogs::install(&w.dialogs);
+        answer.stop();
+
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.constFirst().format, Qt::PlainText);
+        const QString message = u"An error occurs.("_qs + code + u")"_qs;
+        // A text of megabytes is cut, as its first two thousand characters and an ellipsis.
+        if (message.size() <= 2000)
+            QCOMPARE(shown.constFirst().text, message);
+        else
+            QCOMPARE(shown.constFirst().text, message.left(2000) + QChar(0x2026));
+        // Far below what /dev/zero read whole, or an 8 MB text laid out as a document, takes.
+        QVERIFY2(residentBytes() - memoryBefore < 512 * 1024 * 1024,
+                 qPrintable(QString::number(residentBytes() - memoryBefore)));
+    }
+
     void everyRequest_survivesEveryFault_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("fault"); // a TestServer::Fault, or kNothingListens
