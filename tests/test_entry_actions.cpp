@@ -171,6 +171,45 @@ private slots:
         QCOMPARE(w.dialogs.questions, QStringList());
     }
 
+    // The two addresses follow the API URL's rule: typed without a scheme they are http; with
+    // a scheme other than http or https they are not opened, since no other handler may start.
+    void browserItems_takeTheApiUrlsRule_data() {
+        QTest::addColumn<QString>("permalink");
+        QTest::addColumn<QString>("adminUrl");
+        QTest::addColumn<QStringList>("opened"); // "<id>": the entry's id
+        const QString query = u"?blog_id=1&__mode=view&_type=entry&id=<id>"_qs;
+        QTest::newRow("no scheme") << u"blog.example/2024/p.html"_qs << u"example.com/mt/mt.cgi"_qs
+                                   << QStringList{u"http://blog.example/2024/p.html"_qs,
+                                                  u"http://example.com/mt/mt.cgi"_qs + query};
+        QTest::newRow("no scheme, with a port")
+            << u"127.0.0.1:8080/p"_qs << u"localhost:8080/mt.cgi"_qs
+            << QStringList{u"http://127.0.0.1:8080/p"_qs,
+                           u"http://localhost:8080/mt.cgi"_qs + query};
+        QTest::newRow("https and upper-case HTTP")
+            << u"https://blog.example/p"_qs << u"HTTP://example.com/mt.cgi"_qs
+            << QStringList{u"https://blog.example/p"_qs, u"HTTP://example.com/mt.cgi"_qs + query};
+        QTest::newRow("file and ftp")
+            << u"file:///etc/passwd"_qs << u"ftp://example.com/mt.cgi"_qs << QStringList{};
+        QTest::newRow("a program's own scheme")
+            << u"ssh://blog.example/"_qs << u"javascript://example.com/%0Aalert(1)"_qs
+            << QStringList{};
+        QTest::newRow("no host") << u"http:///p"_qs << u"/mt/mt.cgi"_qs << QStringList{};
+    }
+    void browserItems_takeTheApiUrlsRule() {
+        QFETCH(QString, permalink);
+        QFETCH(QString, adminUrl);
+        QFETCH(QStringList, opened);
+        ListedWindow w(u"Publish"_qs);
+        Main &m = w.main();
+        m.EntriesRows()->setCell(1, api::PermalinkColumn, permalink);
+        m.CGIField()->setText(adminUrl);
+        m.BlogIDField()->setText(u"1"_qs);
+        QVERIFY(pick(m, u"View"_qs));
+        QVERIFY(pick(m, u"Edit"_qs));
+        QCOMPARE(w.browser.opened, opened.replaceInStrings(u"<id>"_qs, QString::number(w.acted)));
+        QCOMPARE(w.server.requests().size(), 0);
+    }
+
     void serverAction_changesTheServerTheRowAndTheCache_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("tag");
