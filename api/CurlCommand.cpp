@@ -1,26 +1,11 @@
 #include "api/CurlCommand.h"
 
+#include "api/HttpUrl.h"
 #include "api/ShellWords.h"
 
 namespace api {
 
 namespace {
-
-// The URL as the curl tool takes the word: with no "://" in it, an http address (the tool
-// guesses other protocols from host names such as "ftp.", which is not followed here).
-// Otherwise only http and https pass, with a host after the "//". Nothing when refused.
-std::optional<QString> httpUrl(const QString &word) {
-    const QString url = word.contains(u"://") ? word : QStringLiteral("http://") + word;
-    const qsizetype separator = url.indexOf(u"://");
-    const QString scheme = url.left(separator).toLower();
-    if (scheme != u"http" && scheme != u"https")
-        return std::nullopt;
-    // An empty API URL field leaves the line's URL as "/VERSION/...": no host.
-    const QStringView rest = QStringView(url).mid(separator + 3);
-    if (rest.isEmpty() || rest.front() == u'/' || rest.front() == u'?' || rest.front() == u'#')
-        return std::nullopt;
-    return url;
-}
 
 // A header line with a line break in it would smuggle further header lines into the request.
 bool isOneHeaderLine(const QString &header) {

@@ -49,10 +49,10 @@ Upload uploadEditFile(const EditRecord &record, const QString &token, const Edit
         return {Upload::ErrorReply, parsed.status.code, QJsonValue(), QString()};
     if (!parsed.status.isSuccess())
         return {};
-    const std::optional<QString> newId = api::memberText(parsed.json, QStringLiteral("id"));
-    if (!newId)
-        return {};
-    return {Upload::Uploaded, QString(), parsed.json, *newId};
+    // The server took the upload even when its reply names no "id": the entry may well exist
+    // now, so this is no failure to retry (a create would make a second entry at every tick).
+    const QString newId = api::memberText(parsed.json, QStringLiteral("id")).value_or(QString());
+    return {Upload::Uploaded, QString(), parsed.json, newId};
 }
 
 } // namespace editor

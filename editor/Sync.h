@@ -30,13 +30,12 @@ struct Upload {
         Uploaded,
         NoReply,    // an empty reply
         ErrorReply, // the server refused it, with `code`
-        Unusable,   // a reply that is not JSON, has an "error" that is not an error reply, or
-                    // lacks the entry's "id"
+        Unusable,   // a reply that is not JSON or has an "error" that is not an error reply
     };
     Kind kind = Unusable;
     QString code;
     QJsonValue reply; // the entry the server sent back, when uploaded
-    QString newId;
+    QString newId;    // its "id"; "" when it has none
 };
 
 // Fills the record's request with `token` and the file's title and body (with the status

@@ -1,5 +1,7 @@
 #include "platform/Browser.h"
 
+#include "api/HttpUrl.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -22,11 +24,13 @@ Browser *&installed() {
 } // namespace
 
 void Browser::openUrl(const QString &url) {
-    const QUrl parsed(url, QUrl::TolerantMode);
-    const QString scheme = parsed.scheme().toLower();
-    if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+    const std::optional<QString> page = api::httpUrl(url);
+    if (!page)
         return;
-    openWebPage(url);
+    const QUrl parsed(*page, QUrl::TolerantMode);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return;
+    openWebPage(*page);
 }
 
 Browser &Browser::current() {

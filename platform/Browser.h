@@ -9,8 +9,9 @@ class Browser {
 public:
     virtual ~Browser() = default;
 
-    // Opens `url` when it is an http or https address. The addresses come from the server, and
-    // anything else (a file, a program's own scheme) is not a page to show, so it is ignored.
+    // Opens `url` when it is an http or https address, one typed without a scheme taken as
+    // http, as the API URL is (api::httpUrl). The addresses come from the server or are typed,
+    // and anything else (a file, a program's own scheme) is not a page to show: it is ignored.
     void openUrl(const QString &url);
 
     static Browser &current();
@@ -18,7 +19,7 @@ public:
     static void install(Browser *browser);
 
 protected:
-    // `url` is an http or https address.
+    // `url` is an http or https address with its scheme.
     virtual void openWebPage(const QString &url) = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "api/EntryActions.h"
 #include "app/App.h"
 #include "support/AppTestMain.h"
+#include "support/BodyText.h"
 #include "support/ServerWindow.h"
 #include "ui/EntriesModel.h"
 #include "ui/Main.h"
@@ -77,6 +78,19 @@ struct ListedWindow : ServerWindow {
     qint64 other = 0;
     qint64 acted = 0;
 };
+
+// Makes the window anew, as the next run does: an empty list, the Settings fields as before.
+void restart(ServerWindow &w) {
+    const Main &old = w.main();
+    auto next = std::make_unique<Main>();
+    for (const char *name : {"APIField", "VersionField", "BlogIDField", "UsernameField",
+                             "PasswordField", "LimitField"})
+        next->findChild<QLineEdit *>(QLatin1String(name))
+            ->setText(old.findChild<QLineEdit *>(QLatin1String(name))->text());
+    w.window = std::move(next);
+    w.main().EditorCheckTimer()->stop();
+    w.main().CurrentSetting = u"Blog"_qs;
+}
 
 } // namespace
 
@@ -157,6 +171,45 @@ private slots:
         QCOMPARE(w.dialogs.questions, QStringList());
     }
 
+    // The two addresses follow the API URL's rule: typed without a scheme they are http; with
+    // a scheme other than http or https they are not opened, since no other handler may start.
+    void browserItems_takeTheApiUrlsRule_data() {
+        QTest::addColumn<QString>("permalink");
+        QTest::addColumn<QString>("adminUrl");
+        QTest::addColumn<QStringList>("opened"); // "<id>": the entry's id
+        const QString query = u"?blog_id=1&__mode=view&_type=entry&id=<id>"_qs;
+        QTest::newRow("no scheme") << u"blog.example/2024/p.html"_qs << u"example.com/mt/mt.cgi"_qs
+                                   << QStringList{u"http://blog.example/2024/p.html"_qs,
+                                                  u"http://example.com/mt/mt.cgi"_qs + query};
+        QTest::newRow("no scheme, with a port")
+            << u"127.0.0.1:8080/p"_qs << u"localhost:8080/mt.cgi"_qs
+            << QStringList{u"http://127.0.0.1:8080/p"_qs,
+                           u"http://localhost:8080/mt.cgi"_qs + query};
+        QTest::newRow("https and upper-case HTTP")
+            << u"https://blog.example/p"_qs << u"HTTP://example.com/mt.cgi"_qs
+            << QStringList{u"https://blog.example/p"_qs, u"HTTP://example.com/mt.cgi"_qs + query};
+        QTest::newRow("file and ftp")
+            << u"file:///etc/passwd"_qs << u"ftp://example.com/mt.cgi"_qs << QStringList{};
+        QTest::newRow("a program's own scheme")
+            << u"ssh://blog.example/"_qs << u"javascript://example.com/%0Aalert(1)"_qs
+            << QStringList{};
+        QTest::newRow("no host") << u"http:///p"_qs << u"/mt/mt.cgi"_qs << QStringList{};
+    }
+    void browserItems_takeTheApiUrlsRule() {
+        QFETCH(QString, permalink);
+        QFETCH(QString, adminUrl);
+        QFETCH(QStringList, opened);
+        ListedWindow w(u"Publish"_qs);
+        Main &m = w.main();
+        m.EntriesRows()->setCell(1, api::PermalinkColumn, permalink);
+        m.CGIField()->setText(adminUrl);
+        m.BlogIDField()->setText(u"1"_qs);
+        QVERIFY(pick(m, u"View"_qs));
+        QVERIFY(pick(m, u"Edit"_qs));
+        QCOMPARE(w.browser.opened, opened.replaceInStrings(u"<id>"_qs, QString::number(w.acted)));
+        QCOMPARE(w.server.requests().size(), 0);
+    }
+
     void serverAction_changesTheServerTheRowAndTheCache_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("tag");
@@ -225,6 +278,61 @@ private slots:
         QCOMPARE(cachedItems(w).at(1).toObject().value(u"status"), QJsonValue(tag));
         QCOMPARE(m.EditEntryId, openOnEditorTab ? u"0"_qs : u"12345"_qs);
         QCOMPARE(m.PostButton()->text(), openOnEditorTab ? u"Send"_qs : u"Update"_qs);
+    }
+
+    // A deleted entry is gone from the cache file too, however the list came to hold it, so
+    // the next "Get List" shows every other entry and not that one.
+    void delete_takesTheEntryOutOfTheCache_data() {
+        QTest::addColumn<int>("sent"); // entries sent since the start; 0: the list was fetched
+        QTest::newRow("fetched list, its only row") << 0;
+        QTest::newRow("sent after a restart, the only row") << 1;
+        QTest::newRow("sent after a restart, beside another sent row") << 2;
+    }
+    void delete_takesTheEntryOutOfTheCache() {
+        QFETCH(int, sent);
+        ServerWindow w;
+        w.main().EditorCheckTimer()->stop();
+        w.main().CurrentSetting = u"Blog"_qs;
+        if (sent > 0) {
+            w.server.addEntry(entry(u"One"_qs, u"1"_qs));
+            w.server.addEntry(entry(u"Two"_qs, u"2"_qs, u"Publish"_qs));
+        } else {
+            w.server.addEntry(entry(u"Only"_qs, u"o"_qs));
+        }
+        w.main().GetButton_Action();
+        QCOMPARE(cachedItems(w).size(), w.server.entries().size());
+        if (sent > 0)
+            restart(w);
+        Main &m = w.main();
+        for (int i = 0; i < sent; ++i) {
+            m.EditEntryId = u"0"_qs;
+            m.TitleField()->setText(u"Sent %1"_qs.arg(i));
+            setBody(m, u"s"_qs, 0, 0);
+            m.BlogPost(false);
+        }
+        QCOMPARE(w.dialogs.messages, QStringList());
+        const QString deleted = m.EntriesRows()->cell(0, api::IdColumn);
+        select(m, 0);
+        w.dialogs.confirmAnswers.enqueue(1);
+
+        QVERIFY(pick(m, u"Delete"_qs));
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QVERIFY(!w.server.entry(deleted.toLongLong()));
+        QStringList kept;
+        for (const TestServer::Entry &e : w.server.entries())
+            kept << QString::number(e.id);
+        QStringList cached;
+        for (const QJsonValue &item : cachedItems(w))
+            cached << item.toObject().value(u"id").toString();
+        QCOMPARE(cached, kept);
+
+        w.server.clearRequests();
+        m.GetButton_Action();
+        QCOMPARE(w.server.requests().size(), 0);
+        QList<QStringList> rows;
+        for (const TestServer::Entry &e : w.server.entries())
+            rows << w.cellsOf(e.id);
+        QCOMPARE(w.rows(), rows);
     }
 
     void serverAction_failures_data() {

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -308,6 +309,22 @@ private slots:
         QVERIFY(m.EditingItemsPath.size() >= 3);
         QCOMPARE(editFiles().size(), m.EditingItemsPath.size());
         QCOMPARE(m.EditingEntries->size(), m.EditingItemsPath.size());
+    }
+
+    // A file deleted since it was handed over is neither opened nor made again.
+    void open_afterTheFileWasDeleted_startsNothing() {
+        EditorWindow w;
+        Main &m = w.main();
+        pick(m, u"Open"_qs);
+        const QString path = m.EditingItemsPath.value(0);
+        const QString record = m.EditingEntries->value(path);
+        QVERIFY(QFile::remove(path));
+
+        pick(m, u"Open"_qs);
+        QCOMPARE(w.launcher.launches, (QList<FakeLauncher::Launch>{{kEditor, path}}));
+        QCOMPARE(editFiles(), QStringList());
+        QCOMPARE(m.EditingItemsPath, QStringList{path});
+        QCOMPARE(m.EditingEntries->value(path), record);
     }
 
     void handOff_doesNothingItCannotDoSafely_data() {

@@ -406,9 +406,10 @@ private slots:
             R"({"id":"5x","title":"t","date":"d","body":"b","permalink":"http:\/\/p",)"
             R"("status":"Draft"})",
             plain);
-        // Without the id the upload cannot be told from a failed one: it is sent again.
+        // The server took it: without an id it is said once and not sent again, as with an id
+        // that cannot be one.
         row(Kind::SyncUpload, "sync upload", "entry missing members", int(Fault::Canned), 200,
-            R"({"title":"t","status":"Draft"})", none);
+            R"({"title":"t","status":"Draft"})", plain);
         row(Kind::SyncUpload, "sync upload", "id that is no number", int(Fault::Canned), 200,
             R"({"id":"5x","title":"t","date":"d","body":"b","permalink":"http:\/\/p",)"
             R"("status":"Draft"})",

@@ -427,8 +427,6 @@ private slots:
         row("upload: not JSON", blog, Fault::Garbage, Endpoint::Create, 0, {}, {}, true);
         row("upload: error is a text", blog, Fault::Canned, Endpoint::Create, 200,
             R"({"error":"no","id":5})", {}, true);
-        row("upload: no id", blog, Fault::Canned, Endpoint::Create, 200, R"({"status":"Draft"})",
-            {}, true);
     }
     void failures() {
         QFETCH(QString, setting);
@@ -512,21 +510,33 @@ private slots:
         QCOMPARE(w.server.entries().size(), 1);
     }
 
-    // A created entry whose id cannot go into the update request is not created again at the
-    // next tick.
-    void newEntry_withAnIdThatIsNoNumber_isNotCreatedAgain() {
+    // A create the server took without an id it can be named by is said once and not sent
+    // again until the file is saved again: the entry may exist, and each new try could make
+    // another.
+    void newEntry_withoutAUsableId_isNotCreatedAgain_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("id that is no number")
+            << QByteArray(R"({"id":"5 -d x=y","status":"Draft"})");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("entry without id") << QByteArray(
+            R"({"title":"T","body":"b","status":"Draft","date":"d","permalink":"p"})");
+    }
+    void newEntry_withoutAUsableId_isNotCreatedAgain() {
+        QFETCH(QByteArray, reply);
         SyncWindow w;
         const QString path = w.create();
         const QString cmd = w.record(path).cmd;
-        save(path, "T\r\rb", w.record(path).modify + kSecond);
-        w.server.replyNext(200, "{\"id\":\"5 -d x=y\",\"status\":\"Draft\"}", Endpoint::Create);
-        w.tick();
+        const qint64 saved = w.record(path).modify + kSecond;
+        save(path, "T\r\rb", saved);
+        w.server.replyNext(200, reply, Endpoint::Create);
+        for (int tick = 0; tick < 5; ++tick)
+            w.tick();
         QCOMPARE(w.dialogs.messages, QStringList{kPlain});
+        QCOMPARE(w.server.seen().count(u"POST entries"_qs), 1);
         QCOMPARE(w.record(path).id, u"0"_qs);
         QCOMPARE(w.record(path).cmd, cmd);
-        w.server.clearRequests();
-        w.tick();
-        QCOMPARE(w.server.requests().size(), 0);
+        QCOMPARE(w.record(path).modify, saved);
+        QVERIFY(w.main().GetProgress()->isHidden());
     }
 };
 

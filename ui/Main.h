@@ -227,6 +227,9 @@ private:
     std::optional<QJsonValue> listedEntry(const QString &id) const;
     // "Get List" (the cache file may serve) and "Reload" (always the server).
     void fetchEntriesList(bool mayUseCache);
+    // UpdateList, with the entry `deletedId` that the server has just deleted ("" for none)
+    // left out of the cache file whichever way it is written.
+    void updateEntriesCache(const QString &deletedId);
     // Puts a reply's entry (its six cells) into the listed `row`; another status word than the
     // three keeps the picture the row had.
     void showInRow(int row, const QStringList &cells);

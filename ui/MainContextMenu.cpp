@@ -142,5 +142,5 @@ void Main::changeEntryOnServer(const QString &tag, int row, const QString &id) {
             PostButton()->setText(QStringLiteral("Send"));
         }
     }
-    UpdateList();
+    updateEntriesCache(remove ? id : QString());
 }

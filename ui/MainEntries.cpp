@@ -102,9 +102,14 @@ bool Main::GetEntries(bool retry, bool mayUseCache) {
 }
 
 void Main::UpdateList() {
+    updateEntriesCache(QString());
+}
+
+void Main::updateEntriesCache(const QString &deletedId) {
     const EntriesModel *model = EntriesRows();
-    // A list emptied by a profile change must not empty the profile's cache.
-    if (model->rowCount() == 0)
+    // A list emptied by a profile change must not empty the profile's cache; one emptied by
+    // deleting its last entry must still take that entry out of it.
+    if (model->rowCount() == 0 && deletedId.isEmpty())
         return;
     const QString preferences = platform::preferencesFolder();
     const QString path = api::entriesCachePath(preferences, CurrentSetting);
@@ -125,6 +130,10 @@ void Main::UpdateList() {
             return;
         rows = std::move(*merged);
     }
+    // Gone from the server, so from every row that could list it: the cached rows a merge
+    // keeps, and any other row of the same id.
+    if (!deletedId.isEmpty())
+        rows.removeIf([&deletedId](const api::EntryRow &row) { return row.id == deletedId; });
     if (!platform::ensurePrivateFolder(preferences) ||
         !platform::ensurePrivateFolder(api::entriesCacheFolder(preferences)))
         return;

@@ -23,6 +23,10 @@ const QString kCreate = QStringLiteral("Create");
 
 // The launch line goes through the shell-word splitter and to the launcher, never to a shell.
 void launchEditor(const QString &filePath, const QString &editorPath) {
+    // A file deleted since it was handed over is not made again: the editor would open an empty
+    // document in its place, and its first save would upload that over the entry.
+    if (!QFileInfo(filePath).isFile())
+        return;
     const std::optional<editor::LaunchTarget> target =
         editor::launchTarget(editor::launchCommandLine(filePath, editorPath));
     if (target)

@@ -141,11 +141,11 @@ void Main::syncTick() {
 
         const bool created = record->id == u"0";
         if (!api::isSafeEntryId(upload.newId)) {
-            // The server took the upload, but the id it came back with cannot go into a request
-            // line (a new entry's update) nor name the entry the file belongs to (an existing
-            // one, whose record would no longer be found when the entry is opened again). The
-            // record keeps its id; the file is not sent again until it is saved again, so no
-            // second entry is made.
+            // The server took the upload, but it came back with no id, or one that cannot go
+            // into a request line (a new entry's update) nor name the entry the file belongs to
+            // (an existing one, whose record would no longer be found when the entry is opened
+            // again). The record keeps its id; the file is not sent again until it is saved
+            // again, so no second entry is made.
             editor::EditRecord sent = *record;
             sent.modify = *fileTime;
             EditingEntries->insert(path, editor::editRecordText(sent, true));
