@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <sys/resource.h>
@@ -622,6 +623,27 @@ private slots:
         m = openWindow();
         QCOMPARE(m->CurrentSetting, name);
         QCOMPARE(m->UsernameField()->text(), u"melody"_qs);
+    }
+
+    // The title bar shows the name as typed, also where it holds the window's own mark for
+    // unsaved changes.
+    void windowTitle_showsTheNameAsItIs_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << u"My blog"_qs;
+        QTest::newRow("mark inside") << u"Notes [*] draft"_qs;
+        QTest::newRow("mark alone") << u"[*]"_qs;
+        QTest::newRow("doubled mark") << u"a[*][*]b"_qs;
+        QTest::newRow("two marks apart") << u"[*]x[*]"_qs;
+    }
+    void windowTitle_showsTheNameAsItIs() {
+        QFETCH(QString, name);
+        TempHome home;
+        FakeDialogs dialogs;
+        auto m = openWindow();
+        m->NameField()->setText(name);
+        QCOMPARE(m->windowHandle()->title(), name);
+        m->setWindowModified(true);
+        QCOMPARE(m->windowHandle()->title(), name);
     }
 
     // QSaveFile writes beside the file and renames: a write that fails half way leaves the

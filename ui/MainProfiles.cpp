@@ -153,7 +153,9 @@ void Main::SaveButton_Action() {
 }
 
 void Main::NameField_TextChange() {
-    setWindowTitle(NameField()->text());
+    // The window reads "[*]" in a title as the place of its modified mark and drops it; a
+    // doubled one is shown as one.
+    setWindowTitle(NameField()->text().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 void Main::clearProfileFields() {
