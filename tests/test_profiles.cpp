@@ -672,6 +672,65 @@ private slots:
                  QStringList{u"Blog"_qs});
     }
 
+    // A profile file that cannot be written (a name too long for the file system) leaves the
+    // window as it was, so that the name can still be corrected.
+    void save_aProfileThatCannotBeWrittenLeavesTheWindowAsItWas() {
+        TempHome home;
+        FakeDialogs dialogs;
+        auto m = openWindow();
+        typeProfile(*m, u"A"_qs);
+        m->SaveButton_Action();
+        m->NewButton_Action();
+        const QString tooLong(300, u'x');
+        typeProfile(*m, tooLong);
+        m->SaveButton_Action();
+
+        QCOMPARE(dialogs.messages, QStringList{u"An error occurs."_qs});
+        QCOMPARE(m->NameField()->text(), tooLong);
+        QVERIFY(!m->NameField()->isReadOnly());
+        QCOMPARE(m->CurrentSetting, QString());
+        QCOMPARE(menuItems(*m), QStringList{u"A"_qs});
+        QCOMPARE(content(currentFile()), QByteArray("A"));
+        QCOMPARE(QDir(prefs() + u"/preferences"_qs).entryList(QDir::Files), QStringList{u"A"_qs});
+    }
+
+    // At close the profile, the current name, the editor settings and the Editor tab are each
+    // written on their own: a profile file that cannot be written keeps none of the others
+    // from the disk.
+    void close_writesEachFileOnItsOwn_data() {
+        QTest::addColumn<bool>("current"); // the profile that cannot be written is the current one
+        QTest::newRow("a new name too long for a file") << false;
+        QTest::newRow("a folder where the current profile's file goes") << true;
+    }
+    void close_writesEachFileOnItsOwn() {
+        QFETCH(bool, current);
+        TempHome home;
+        FakeDialogs dialogs;
+        auto m = openWindow();
+        typeProfile(*m, u"A"_qs);
+        m->SaveButton_Action();
+        if (current) {
+            QVERIFY(QFile::remove(profileFile(u"A"_qs)));
+            QVERIFY(QDir().mkdir(profileFile(u"A"_qs)));
+        } else {
+            m->NewButton_Action();
+            typeProfile(*m, QString(300, u'x'));
+        }
+        m->ExtensionField()->setText(u"txt"_qs);
+        m->TitleField()->setText(u"Unsent"_qs);
+        m->Event_Close();
+
+        QCOMPARE(content(editorPrefsFile()), QByteArray("\ntxt\nDraft\n0\n"));
+        QCOMPARE(content(currentFile()), QByteArray("A"));
+        const QStringList items = QDir(prefs() + u"/editingitems"_qs).entryList(QDir::Files);
+        QCOMPARE(items, current ? QStringList{u"A"_qs} : QStringList());
+        if (current)
+            QCOMPARE(
+                api::parseEditingItem(QString::fromUtf8(content(editingItemFile(u"A"_qs))))->title,
+                u"Unsent"_qs);
+        QCOMPARE(dialogs.messages, QStringList());
+    }
+
     // The menu's order, which also picks the profile that follows a deletion.
     void profileNames_listFilesByNameWithoutHiddenOnes() {
         TempHome home;
