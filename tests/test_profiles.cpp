@@ -160,6 +160,40 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList());
     }
 
+    // The app's folders are its owner's alone from the start of a run, also those the run never
+    // writes into; the user's own folders, and what a link in them leads to, stay as they are.
+    void start_makesTheFoundFoldersOwnerOnly() {
+        TempHome home;
+        FakeDialogs dialogs;
+        const QString edit = platform::editFolder();
+        const QString outside = home.path() + u"/elsewhere"_qs;
+        const QStringList own{prefs(),
+                              prefs() + u"/preferences"_qs,
+                              prefs() + u"/editingitems"_qs,
+                              prefs() + u"/cache"_qs,
+                              QFileInfo(edit).path(),
+                              edit,
+                              edit + u"/inner"_qs};
+        const auto wide = QFileDevice::Permissions(0x7755); // rwxr-xr-x
+        const QStringList theUsers{home.path() + u"/.config"_qs, home.path() + u"/.cache"_qs,
+                                   outside};
+        for (const QString &folder : own + QStringList{outside}) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, wide));
+        }
+        QVERIFY(QFile::link(outside, prefs() + u"/cache/link"_qs));
+        QMap<QString, QFileDevice::Permissions> before;
+        for (const QString &folder : theUsers)
+            before[folder] = modeOf(folder);
+
+        auto m = openWindow();
+        for (const QString &folder : own)
+            QCOMPARE(modeOf(folder), kOwnerOnlyFolder);
+        for (const QString &folder : theUsers)
+            QCOMPARE(modeOf(folder), before[folder]);
+        QCOMPARE(dialogs.messages, QStringList());
+    }
+
     // The whole life cycle: a profile saved, the External Editor tab set, an entry on the Editor
     // tab, the window closed; a new window finds all of it again.
     void restart_restoresTheProfileTheEditorTabAndTheEditorSettings() {
