@@ -267,6 +267,12 @@ private slots:
         QTest::newRow("empty reply")
             << u"Publish"_qs << 1 << FailureSetup{u"none"_qs, good, int(Fault::Empty), 1}
             << QStringList{kPlain} << loginAndPut;
+        // Blanks alone carry nothing from the server, as an empty reply.
+        QTest::newRow("only blanks")
+            << u"Delete"_qs << 1
+            << FailureSetup{u"none"_qs, good, int(Fault::Canned), 1, 200, " \r\n\t "}
+            << QStringList{kPlain}
+            << QStringList{u"POST authentication"_qs, u"POST <id> DELETE"_qs};
         QTest::newRow("not JSON") << u"Publish"_qs << 1
                                   << FailureSetup{u"none"_qs, good, int(Fault::Html), 1}
                                   << QStringList{kPlain} << loginAndPut;
