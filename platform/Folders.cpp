@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -65,9 +66,12 @@ QString ownRootOf(const QString &path) {
 bool ensurePrivateFolder(const QString &path) {
     // The profiles hold passwords in plain text, as their format requires, and the edit files
     // hold unsent entries: every folder of the app's own is kept to its owner, whether it is
-    // made now or was found (a folder left readable by others would stay so for good). Levels
-    // made here on the way down get the same mode; levels above the app's own that exist
-    // already (~/.config, ~/.cache) are the user's and are left as they are.
+    // made now or was found (a folder left readable by others would stay so for good). So
+    // `path` itself is made 0700 always, and so is every level made here on the way down and,
+    // when `path` lies in the preferences folder or the edit folder, every level from that
+    // folder down. Other levels that exist already are left as they are: the user's ~/.config
+    // and ~/.cache, and "Cleanup At Startup" unless it is `path` itself, as it is when the
+    // hand-off asks for it.
     const QString target = QDir::cleanPath(QDir(path).absolutePath());
     const QString ownRoot = ownRootOf(target);
     const QString own = ownRoot.isEmpty() ? target : ownRoot;
@@ -86,6 +90,26 @@ bool ensurePrivateFolder(const QString &path) {
             return false;
     }
     return true;
+}
+
+void keepFoundFoldersPrivate() {
+    const auto keepPrivate = [](const QString &folder, bool withEveryFolderInside) {
+        if (!QFileInfo(folder).isDir())
+            return;
+        QFile::setPermissions(folder, kOwnerOnly);
+        if (!withEveryFolderInside)
+            return;
+        // A link leads out of the app's folders, to something that is not the app's to change.
+        QDirIterator inside(folder,
+                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                            QDirIterator::Subdirectories);
+        while (inside.hasNext())
+            QFile::setPermissions(inside.next(), kOwnerOnly);
+    };
+    keepPrivate(preferencesFolder(), true);
+    // The hand-off makes the edit folder's parent as well as the edit folder.
+    keepPrivate(QFileInfo(editFolder()).path(), false);
+    keepPrivate(editFolder(), true);
 }
 
 } // namespace platform

@@ -20,11 +20,17 @@ QString resourcesFolder();
 // Makes resourcesFolder() answer `folder` instead; an empty text restores the real lookup.
 void setResourcesFolderOverride(const QString &folder);
 
-// Creates `path` (and its parents) when missing, and makes it its owner's only (0700), whether
-// made now or found. Every level from the app's own folder down (the preferences folder or the
-// edit folder, when `path` lies in one) is made 0700 too, and so is every level made here;
-// levels above the app's own that exist already are left as they are. False when a level
-// cannot be made or its mode cannot be set.
+// Creates `path` (and its parents) when missing, and makes `path` its owner's only (0700),
+// whether made now or found. Every level made here gets 0700 too, and so does every level from
+// the app's own folder down when `path` lies in one (the preferences folder or the edit
+// folder). Other levels that exist already are left as they are (~/.config, ~/.cache, and the
+// edit folder's parent unless it is `path`). False when a level cannot be made or its mode
+// cannot be set.
 bool ensurePrivateFolder(const QString &path);
+
+// Makes every folder of the app's own that exists now its owner's only (0700): the preferences
+// folder and every folder in it, the edit folder's parent, and the edit folder and every folder
+// in it. Creates nothing; a folder that cannot be changed is left as it is.
+void keepFoundFoldersPrivate();
 
 } // namespace platform

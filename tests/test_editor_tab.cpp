@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -45,6 +48,26 @@ SheetSeen pressLinkButton(Main &window, const std::function<void(InsertDialog *)
         },
         [&] { QTest::mouseClick(window.PushButton5(), Qt::LeftButton); });
     return seen;
+}
+
+// How strongly a control's picture stands out from its background (the colour of its corner),
+// seen over white: the sum over its pixels of the largest difference in a colour channel. A
+// faded picture stands out less.
+qint64 ink(const QImage &picture) {
+    QImage seen(picture.size(), QImage::Format_RGB32);
+    seen.fill(Qt::white);
+    QPainter(&seen).drawImage(0, 0, picture);
+    const QRgb ground = seen.pixel(0, 0);
+    qint64 sum = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            const QRgb pixel = seen.pixel(x, y);
+            sum += std::max({std::abs(qRed(pixel) - qRed(ground)),
+                             std::abs(qGreen(pixel) - qGreen(ground)),
+                             std::abs(qBlue(pixel) - qBlue(ground))});
+        }
+    }
+    return sum;
 }
 
 } // namespace
@@ -265,12 +288,15 @@ private slots:
         QCOMPARE(browser.opened, QStringList());
     }
 
+    // The disabled look is the faded one, and the enabled look is the full one.
     void viewButton_looksDisabledWhileDisabled() {
         QPushButton *view = m_window->ViewButton();
         const QImage disabled = view->grab().toImage();
         view->setEnabled(true);
         const QImage enabled = view->grab().toImage();
         QVERIFY(disabled != enabled);
+        QVERIFY2(ink(disabled) * 2 < ink(enabled),
+                 qPrintable(u"disabled %1, enabled %2"_qs.arg(ink(disabled)).arg(ink(enabled))));
         view->setEnabled(false);
         QCOMPARE(view->grab().toImage(), disabled);
     }

@@ -27,14 +27,27 @@ namespace {
 
 const QString kPlain = QStringLiteral("An error occurs.");
 
-// The menu as text: "text|tag" per item, "-" per separator.
+// What a menu shows for an item's text: "&&" draws one "&", and a lone "&" marks the next
+// character as the mnemonic and is not drawn.
+QString shownText(const QString &text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && ++i == text.size())
+            break;
+        shown += text.at(i);
+    }
+    return shown;
+}
+
+// The menu as shown: "text|tag" per item, "-" per separator.
 QStringList menuOf(Main &m) {
     QMenu menu;
     m.EntriesList_ConstructContextualMenu(&menu, 0, 0);
     QStringList items;
     for (const QAction *action : menu.actions())
-        items << (action->isSeparator() ? u"-"_qs
-                                        : action->text() + u'|' + action->data().toString());
+        items << (action->isSeparator()
+                      ? u"-"_qs
+                      : shownText(action->text()) + u'|' + action->data().toString());
     return items;
 }
 
@@ -100,7 +113,7 @@ private slots:
     void menu_data() {
         QTest::addColumn<QString>("status"); // "<none>": no row selected
         QTest::addColumn<bool>("adminUrl");
-        QTest::addColumn<bool>("editor");
+        QTest::addColumn<QString>("editor"); // "" when none is chosen
         QTest::addColumn<QStringList>("items");
         const QString view = u"View in Browser|View"_qs;
         const QString admin = u"Open Admin Screen|Edit"_qs;
@@ -110,27 +123,38 @@ private slots:
         const QString open = u"Open in gedit.desktop|Open"_qs;
         const QString del = u"Delete This Entry|Delete"_qs;
         const QString sep = u"-"_qs;
+        const QString gedit = u"gedit.desktop"_qs;
         QTest::newRow("published, everything set")
-            << u"Publish"_qs << true << true
+            << u"Publish"_qs << true << gedit
             << QStringList{view, admin, unpublish, sep, create, open, sep, del};
         QTest::newRow("draft, everything set")
-            << u"Draft"_qs << true << true
+            << u"Draft"_qs << true << gedit
             << QStringList{admin, publish, sep, create, open, sep, del};
         QTest::newRow("future, no admin URL, no editor")
-            << u"Future"_qs << false << false << QStringList{publish, sep, del};
+            << u"Future"_qs << false << QString() << QStringList{publish, sep, del};
         QTest::newRow("published, no admin URL, no editor")
-            << u"Publish"_qs << false << false << QStringList{view, unpublish, sep, del};
+            << u"Publish"_qs << false << QString() << QStringList{view, unpublish, sep, del};
         QTest::newRow("other status, admin URL")
-            << u"Review"_qs << true << false << QStringList{admin, publish, sep, del};
-        QTest::newRow("no row, editor") << u"<none>"_qs << true << true << QStringList{create};
-        QTest::newRow("no row, no editor") << u"<none>"_qs << true << false << QStringList{};
+            << u"Review"_qs << true << QString() << QStringList{admin, publish, sep, del};
+        QTest::newRow("no row, editor") << u"<none>"_qs << true << gedit << QStringList{create};
+        QTest::newRow("no row, no editor") << u"<none>"_qs << true << QString() << QStringList{};
         QTest::newRow("row with an empty status, editor")
-            << u""_qs << true << true << QStringList{create};
+            << u""_qs << true << gedit << QStringList{create};
+        // A menu would take "&" for a mnemonic mark.
+        const QString ampersands = u"Tom & Jerry && Co.desktop"_qs;
+        QTest::newRow("an editor named with ampersands")
+            << u"Draft"_qs << false << ampersands
+            << QStringList{publish,
+                           sep,
+                           u"New Entry in "_qs + ampersands + u"|Create"_qs,
+                           u"Open in "_qs + ampersands + u"|Open"_qs,
+                           sep,
+                           del};
     }
     void menu() {
         QFETCH(QString, status);
         QFETCH(bool, adminUrl);
-        QFETCH(bool, editor);
+        QFETCH(QString, editor);
         QFETCH(QStringList, items);
         ServerWindow w;
         Main &m = w.main();
@@ -140,7 +164,7 @@ private slots:
         if (status != u"<none>")
             select(m, 1);
         m.CGIField()->setText(adminUrl ? u"http://h/mt.cgi"_qs : QString());
-        m.EditorName = editor ? u"gedit.desktop"_qs : QString();
+        m.EditorName = editor;
         QCOMPARE(menuOf(m), items);
     }
 
@@ -351,6 +375,12 @@ private slots:
         QTest::newRow("empty reply")
             << u"Publish"_qs << 1 << FailureSetup{u"none"_qs, good, int(Fault::Empty), 1}
             << QStringList{kPlain} << loginAndPut;
+        // Blanks alone carry nothing from the server, as an empty reply.
+        QTest::newRow("only blanks")
+            << u"Delete"_qs << 1
+            << FailureSetup{u"none"_qs, good, int(Fault::Canned), 1, 200, " \r\n\t "}
+            << QStringList{kPlain}
+            << QStringList{u"POST authentication"_qs, u"POST <id> DELETE"_qs};
         QTest::newRow("not JSON") << u"Publish"_qs << 1
                                   << FailureSetup{u"none"_qs, good, int(Fault::Html), 1}
                                   << QStringList{kPlain} << loginAndPut;

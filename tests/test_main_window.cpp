@@ -624,28 +624,70 @@ private slots:
         QCOMPARE(text(), QString());
     }
 
+    // While the Edit menu is open, each item is enabled by what the focused text can do now.
+    void editMenu_enablesOnlyWhatTheFocusCanDo_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("selection"); // its whole text selected, else the caret at its end
+        QTest::addColumn<QString>("clipboard"); // "" for an empty clipboard
+        QTest::addColumn<bool>("typed");        // a letter typed, so there is something to undo
+        QTest::addColumn<QStringList>("enabled");
+        const QString readOnly = QStringLiteral("ExternalEditorField");
+        const QString editable = QStringLiteral("TitleField");
+        const QString x = QStringLiteral("x");
+        QTest::newRow("read-only field, selection")
+            << readOnly << true << x << false << QStringList{u"EditCopy"_qs, u"EditSelectAll"_qs};
+        QTest::newRow("editable field, selection")
+            << editable << true << x << false
+            << QStringList{u"EditCut"_qs, u"EditCopy"_qs, u"EditPaste"_qs, u"EditClear"_qs,
+                           u"EditSelectAll"_qs};
+        QTest::newRow("editable field, no selection")
+            << editable << false << x << false << QStringList{u"EditPaste"_qs, u"EditSelectAll"_qs};
+        QTest::newRow("editable field, selection, empty clipboard")
+            << editable << true << QString() << false
+            << QStringList{u"EditCut"_qs, u"EditCopy"_qs, u"EditClear"_qs, u"EditSelectAll"_qs};
+        QTest::newRow("editable field, typed into")
+            << editable << false << QString() << true
+            << QStringList{u"EditUndo"_qs, u"EditSelectAll"_qs};
+    }
     void editMenu_enablesOnlyWhatTheFocusCanDo() {
+        QFETCH(QString, field);
+        QFETCH(bool, selection);
+        QFETCH(QString, clipboard);
+        QFETCH(bool, typed);
+        QFETCH(QStringList, enabled);
         Main &w = *m_window;
-        w.MainTab()->setCurrentIndex(Main::ExternalEditorPanel);
+        auto *target = w.findChild<QLineEdit *>(field);
+        w.MainTab()->setCurrentIndex(target == w.TitleField() ? Main::EditorPanel
+                                                              : Main::ExternalEditorPanel);
         QVERIFY(activate(&w));
-        QLineEdit *readOnly = w.ExternalEditorField();
-        readOnly->setText(QStringLiteral("/usr/bin/editor"));
-        readOnly->setFocus();
-        QTRY_VERIFY(readOnly->hasFocus());
-        readOnly->selectAll();
-        QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+        // Setting the text leaves nothing to undo.
+        target->setText(QStringLiteral("/usr/bin/editor"));
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        target->end(false);
+        if (typed)
+            QTest::keyClick(target, Qt::Key_A);
+        if (selection)
+            target->selectAll();
+        if (clipboard.isEmpty())
+            QGuiApplication::clipboard()->clear();
+        else
+            QGuiApplication::clipboard()->setText(clipboard);
+        const QString before = target->text();
 
         QMenu *edit = w.EditMenu()->menu();
         emit edit->aboutToShow();
-        QVERIFY(w.EditCopy()->isEnabled());
-        QVERIFY(w.EditSelectAll()->isEnabled());
-        QVERIFY(!w.EditCut()->isEnabled());
-        QVERIFY(!w.EditPaste()->isEnabled());
-        QVERIFY(!w.EditClear()->isEnabled());
+        QStringList shown;
+        for (const QAction *item : edit->actions())
+            if (!item->isSeparator() && item->isEnabled())
+                shown << item->objectName();
+        QCOMPARE(shown, enabled);
+        // Closed, every item is enabled again so that its shortcut reaches the field, which
+        // still does only what it can.
         emit edit->aboutToHide();
         QVERIFY(w.EditCut()->isEnabled());
         w.EditClear()->trigger();
-        QCOMPARE(readOnly->text(), QStringLiteral("/usr/bin/editor"));
+        QCOMPARE(target->text(), enabled.contains(u"EditClear") ? QString() : before);
     }
 
     void instances_areOnePerRunUntilTheWindowCloses() {

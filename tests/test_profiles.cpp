@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -162,6 +163,40 @@ private slots:
             std::max(QGuiApplication::primaryScreen()->availableGeometry().height() - 150, 380);
         QCOMPARE(m->content()->height(), expected);
         QCOMPARE(m->content()->width(), 700);
+        QCOMPARE(dialogs.messages, QStringList());
+    }
+
+    // The app's folders are its owner's alone from the start of a run, also those the run never
+    // writes into; the user's own folders, and what a link in them leads to, stay as they are.
+    void start_makesTheFoundFoldersOwnerOnly() {
+        TempHome home;
+        FakeDialogs dialogs;
+        const QString edit = platform::editFolder();
+        const QString outside = home.path() + u"/elsewhere"_qs;
+        const QStringList own{prefs(),
+                              prefs() + u"/preferences"_qs,
+                              prefs() + u"/editingitems"_qs,
+                              prefs() + u"/cache"_qs,
+                              QFileInfo(edit).path(),
+                              edit,
+                              edit + u"/inner"_qs};
+        const auto wide = QFileDevice::Permissions(0x7755); // rwxr-xr-x
+        const QStringList theUsers{home.path() + u"/.config"_qs, home.path() + u"/.cache"_qs,
+                                   outside};
+        for (const QString &folder : own + QStringList{outside}) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, wide));
+        }
+        QVERIFY(QFile::link(outside, prefs() + u"/cache/link"_qs));
+        QMap<QString, QFileDevice::Permissions> before;
+        for (const QString &folder : theUsers)
+            before[folder] = modeOf(folder);
+
+        auto m = openWindow();
+        for (const QString &folder : own)
+            QCOMPARE(modeOf(folder), kOwnerOnlyFolder);
+        for (const QString &folder : theUsers)
+            QCOMPARE(modeOf(folder), before[folder]);
         QCOMPARE(dialogs.messages, QStringList());
     }
 
@@ -664,6 +699,27 @@ private slots:
         QCOMPARE(m->UsernameField()->text(), u"melody"_qs);
     }
 
+    // The title bar shows the name as typed, also where it holds the window's own mark for
+    // unsaved changes.
+    void windowTitle_showsTheNameAsItIs_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << u"My blog"_qs;
+        QTest::newRow("mark inside") << u"Notes [*] draft"_qs;
+        QTest::newRow("mark alone") << u"[*]"_qs;
+        QTest::newRow("doubled mark") << u"a[*][*]b"_qs;
+        QTest::newRow("two marks apart") << u"[*]x[*]"_qs;
+    }
+    void windowTitle_showsTheNameAsItIs() {
+        QFETCH(QString, name);
+        TempHome home;
+        FakeDialogs dialogs;
+        auto m = openWindow();
+        m->NameField()->setText(name);
+        QCOMPARE(m->windowHandle()->title(), name);
+        m->setWindowModified(true);
+        QCOMPARE(m->windowHandle()->title(), name);
+    }
+
     // QSaveFile writes beside the file and renames: a write that fails half way leaves the
     // old file as it was. The file size limit makes the write fail even for root.
     void save_aFailedWriteLeavesTheOldFile() {
@@ -688,6 +744,65 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList{u"An error occurs."_qs});
         QCOMPARE(QDir(prefs() + u"/preferences"_qs).entryList(QDir::Files | QDir::Hidden),
                  QStringList{u"Blog"_qs});
+    }
+
+    // A profile file that cannot be written (a name too long for the file system) leaves the
+    // window as it was, so that the name can still be corrected.
+    void save_aProfileThatCannotBeWrittenLeavesTheWindowAsItWas() {
+        TempHome home;
+        FakeDialogs dialogs;
+        auto m = openWindow();
+        typeProfile(*m, u"A"_qs);
+        m->SaveButton_Action();
+        m->NewButton_Action();
+        const QString tooLong(300, u'x');
+        typeProfile(*m, tooLong);
+        m->SaveButton_Action();
+
+        QCOMPARE(dialogs.messages, QStringList{u"An error occurs."_qs});
+        QCOMPARE(m->NameField()->text(), tooLong);
+        QVERIFY(!m->NameField()->isReadOnly());
+        QCOMPARE(m->CurrentSetting, QString());
+        QCOMPARE(menuItems(*m), QStringList{u"A"_qs});
+        QCOMPARE(content(currentFile()), QByteArray("A"));
+        QCOMPARE(QDir(prefs() + u"/preferences"_qs).entryList(QDir::Files), QStringList{u"A"_qs});
+    }
+
+    // At close the profile, the current name, the editor settings and the Editor tab are each
+    // written on their own: a profile file that cannot be written keeps none of the others
+    // from the disk.
+    void close_writesEachFileOnItsOwn_data() {
+        QTest::addColumn<bool>("current"); // the profile that cannot be written is the current one
+        QTest::newRow("a new name too long for a file") << false;
+        QTest::newRow("a folder where the current profile's file goes") << true;
+    }
+    void close_writesEachFileOnItsOwn() {
+        QFETCH(bool, current);
+        TempHome home;
+        FakeDialogs dialogs;
+        auto m = openWindow();
+        typeProfile(*m, u"A"_qs);
+        m->SaveButton_Action();
+        if (current) {
+            QVERIFY(QFile::remove(profileFile(u"A"_qs)));
+            QVERIFY(QDir().mkdir(profileFile(u"A"_qs)));
+        } else {
+            m->NewButton_Action();
+            typeProfile(*m, QString(300, u'x'));
+        }
+        m->ExtensionField()->setText(u"txt"_qs);
+        m->TitleField()->setText(u"Unsent"_qs);
+        m->Event_Close();
+
+        QCOMPARE(content(editorPrefsFile()), QByteArray("\ntxt\nDraft\n0\n"));
+        QCOMPARE(content(currentFile()), QByteArray("A"));
+        const QStringList items = QDir(prefs() + u"/editingitems"_qs).entryList(QDir::Files);
+        QCOMPARE(items, current ? QStringList{u"A"_qs} : QStringList());
+        if (current)
+            QCOMPARE(
+                api::parseEditingItem(QString::fromUtf8(content(editingItemFile(u"A"_qs))))->title,
+                u"Unsent"_qs);
+        QCOMPARE(dialogs.messages, QStringList());
     }
 
     // The menu's order, which also picks the profile that follows a deletion.

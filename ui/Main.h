@@ -249,7 +249,9 @@ private:
 
     enum class SaveResult { Saved, EmptyName, RefusedName, Failed };
     // Saves the Settings tab as the profile named in NameField, makes it current and writes
-    // the editor settings; nothing is written for an empty or unusable name.
+    // the editor settings, each on its own: Failed when either could not be written, and the
+    // window changes only when the profile was saved. Nothing is written for an empty or
+    // unusable name.
     SaveResult saveProfile();
     // The one writer of the editor settings file, from the External Editor tab.
     bool writeEditorPrefs();

@@ -66,7 +66,9 @@ bool Main::EntriesList_ConstructContextualMenu(QMenu *menu, int, int) {
             menu->addSeparator();
             continue;
         }
-        menu->addAction(item.text)->setData(item.tag);
+        // A menu reads "&" as the mark of a keyboard mnemonic; the editor's name is shown as
+        // it is.
+        menu->addAction(QString(item.text).replace(u'&', QStringLiteral("&&")))->setData(item.tag);
     }
     return false;
 }

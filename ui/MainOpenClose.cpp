@@ -42,6 +42,8 @@ void Main::Event_Open() {
     MainTab()->setCurrentIndex(SettingsPanel);
     const QString preferences = platform::preferencesFolder();
     platform::ensurePrivateFolder(preferences);
+    // Also those this run may never write into: a folder found readable by others would stay so.
+    platform::keepFoundFoldersPrivate();
 
     if (const std::optional<QString> text =
             api::readTextFile(editor::editorPrefsPath(preferences))) {

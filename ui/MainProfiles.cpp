@@ -49,24 +49,27 @@ Main::SaveResult Main::saveProfile() {
     const QString path = api::profileFilePath(preferences, name);
     if (path.isEmpty())
         return SaveResult::RefusedName;
-    if (!platform::ensurePrivateFolder(preferences) ||
-        !platform::ensurePrivateFolder(api::profilesFolder(preferences)))
-        return SaveResult::Failed;
+    const bool folderMade = platform::ensurePrivateFolder(preferences);
 
-    // The new file first: a rename whose write fails must not lose the old profile.
-    if (!api::writeTextFile(path, api::connectionProfileText(profileFromFields())))
-        return SaveResult::Failed;
-    if (!CurrentSetting.isEmpty() && CurrentSetting != name) {
+    // The new file, then the name of the current one, and only then the old file of a rename:
+    // a save that fails on the way leaves the profile that was current whole and current.
+    const bool profileSaved =
+        folderMade && platform::ensurePrivateFolder(api::profilesFolder(preferences)) &&
+        api::writeTextFile(path, api::connectionProfileText(profileFromFields())) &&
+        api::writeTextFile(api::currentProfileFilePath(preferences), name);
+    if (profileSaved && !CurrentSetting.isEmpty() && CurrentSetting != name) {
         // A rename. The old name's saved Editor tab and cache stay where they are.
         const QString old = api::profileFilePath(preferences, CurrentSetting);
         if (!old.isEmpty())
             QFile::remove(old);
     }
-
-    bool written = api::writeTextFile(api::currentProfileFilePath(preferences), name);
-    written = writeEditorPrefs() && written;
+    // The External Editor tab's settings belong to no profile: they are written whatever
+    // became of it.
+    const bool editorPrefsWritten = folderMade && writeEditorPrefs();
+    if (!profileSaved)
+        return SaveResult::Failed;
     reOpen(false);
-    return written ? SaveResult::Saved : SaveResult::Failed;
+    return editorPrefsWritten ? SaveResult::Saved : SaveResult::Failed;
 }
 
 void Main::SavePreference() {
@@ -146,8 +149,10 @@ void Main::SaveButton_Action() {
         showMessage(kRefusedName);
         return;
     case SaveResult::Failed:
+        // A profile that could not be saved leaves the window as it was; one that was saved
+        // has been loaded already.
         showMessage(api::PlainFailureMessage);
-        break;
+        return;
     case SaveResult::Saved:
     case SaveResult::EmptyName:
         break;
@@ -157,7 +162,9 @@ void Main::SaveButton_Action() {
 }
 
 void Main::NameField_TextChange() {
-    setWindowTitle(NameField()->text());
+    // The window reads "[*]" in a title as the place of its modified mark and drops it; a
+    // doubled one is shown as one.
+    setWindowTitle(NameField()->text().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 void Main::clearProfileFields() {

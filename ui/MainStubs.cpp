@@ -1,4 +1,0 @@
-// Handlers whose behaviour lands later.
-#include "ui/Main.h"
-
-void Main::EditorStatusMenu_Change() {}
