@@ -1,5 +1,7 @@
 #include "api/RequestRunner.h"
 
+#include "api/Utf8Text.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -170,7 +172,7 @@ QByteArray performRequest(const CurlRequest &request) {
 }
 
 QString runRequest(const QString &commandLine) {
-    return QString::fromUtf8(runRequestBytes(commandLine));
+    return textFromUtf8(runRequestBytes(commandLine));
 }
 
 QByteArray runRequestBytes(const QString &commandLine) {
