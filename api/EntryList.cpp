@@ -4,6 +4,7 @@
 #include "api/JsonDom.h"
 #include "api/ServerText.h"
 #include "api/TextFiles.h"
+#include "api/Utf8Text.h"
 
 #include <QBuffer>
 #include <QJsonObject>
@@ -97,9 +98,9 @@ QString EntryRow::cell(int column) const {
     case DateColumn:
         return date;
     case BodyColumn:
-        return QString::fromUtf8(body);
+        return textFromUtf8(body);
     case PermalinkColumn:
-        return QString::fromUtf8(permalink);
+        return textFromUtf8(permalink);
     case StatusColumn:
         return status;
     default:

@@ -1,6 +1,7 @@
 #include "api/Json.h"
 
 #include "api/JsonDom.h"
+#include "api/Utf8Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -119,7 +120,10 @@ QByteArray writtenUtf8(const QJsonValue &value);
 // escape in a string), which the app read before it used simdjson.
 std::optional<QByteArray> rewrittenByQt(QByteArrayView text) {
     QJsonParseError error;
-    const QByteArray bytes = text.toByteArray();
+    // Qt's reader drops a U+FEFF that begins a text when it stands there as it is, not when
+    // it is written as an escape. Outside a text the two are refused alike.
+    QByteArray bytes = text.toByteArray();
+    bytes.replace("\xEF\xBB\xBF", "\\ufeff");
     QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::GarbageAtEnd)
         doc = QJsonDocument::fromJson(bytes.left(error.offset), &error);
@@ -301,7 +305,7 @@ QString jsonText(simdjson::dom::element value) {
     switch (value.type()) {
     case simdjson::dom::element_type::STRING: {
         const std::string_view text = viewOf(value);
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        return textFromUtf8(QByteArrayView(text.data(), qsizetype(text.size())));
     }
     case simdjson::dom::element_type::INT64: {
         const int64_t whole = value.get_int64().value_unsafe();
@@ -337,8 +341,9 @@ QJsonValue toJsonValue(simdjson::dom::element value) {
         const simdjson::dom::object members = value.get_object().value_unsafe();
         for (const simdjson::dom::key_value_pair member : members) {
             // insert() replaces: a name given twice keeps its later value.
-            object.insert(QString::fromUtf8(member.key.data(), qsizetype(member.key.size())),
-                          toJsonValue(member.value));
+            object.insert(
+                textFromUtf8(QByteArrayView(member.key.data(), qsizetype(member.key.size()))),
+                toJsonValue(member.value));
         }
         return object;
     }
@@ -351,7 +356,7 @@ QJsonValue toJsonValue(simdjson::dom::element value) {
     }
     case simdjson::dom::element_type::STRING: {
         const std::string_view text = viewOf(value);
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        return textFromUtf8(QByteArrayView(text.data(), qsizetype(text.size())));
     }
     case simdjson::dom::element_type::INT64:
         return qint64(value.get_int64().value_unsafe());

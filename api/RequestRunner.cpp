@@ -1,5 +1,6 @@
 #include "api/RequestRunner.h"
 
+#include "api/Utf8Text.h"
 #include "platform/InputHold.h"
 
 #include <QCoreApplication>
@@ -229,7 +230,7 @@ QByteArray performRequest(const CurlRequest &request) {
 }
 
 QString runRequest(const QString &commandLine) {
-    return QString::fromUtf8(runRequestBytes(commandLine));
+    return textFromUtf8(runRequestBytes(commandLine));
 }
 
 QByteArray runRequestBytes(const QString &commandLine) {

@@ -1,5 +1,7 @@
 #include "api/TextFiles.h"
 
+#include "api/Utf8Text.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -19,7 +21,7 @@ std::optional<QString> readTextFile(const QString &path) {
     const std::optional<QByteArray> bytes = readFileBytes(path);
     if (!bytes)
         return std::nullopt;
-    return QString::fromUtf8(*bytes);
+    return textFromUtf8(*bytes);
 }
 
 bool writeFileInPieces(const QString &path, const std::function<bool(QIODevice &)> &write) {

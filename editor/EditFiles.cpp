@@ -2,12 +2,12 @@
 
 #include "api/Escapes.h"
 #include "api/ShellWords.h"
+#include "api/Utf8Text.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 
 #include <cmath>
 
@@ -56,26 +56,27 @@ bool writeNewEditFile(const QString &path, const QString &content) {
 }
 
 EditFileText readEditFile(const QByteArray &content, bool markdown) {
+    // Only the file's own start may hold a byte-order mark, which some editors put there: it
+    // is no part of the title (nor of a body that is the whole file). Anywhere else, U+FEFF
+    // is the entry's text.
+    QByteArrayView text(content);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
     qsizetype lineEnd = 0;
-    while (lineEnd < content.size() && content.at(lineEnd) != '\r' && content.at(lineEnd) != '\n')
+    while (lineEnd < text.size() && text.at(lineEnd) != '\r' && text.at(lineEnd) != '\n')
         ++lineEnd;
-    QString title = QString::fromUtf8(content.left(lineEnd));
+    QString title = api::textFromUtf8(text.first(lineEnd));
     if (markdown) {
         if (title.startsWith(u'#'))
             title.remove(0, 1);
         if (title.startsWith(u' '))
             title.remove(0, 1);
     }
-    // CR never occurs inside a UTF-8 sequence, so the bytes can be cut there. Only the file's
-    // own start may hold a byte-order mark: at the start of the body, U+FEFF is the entry's
-    // text, which QString::fromUtf8 would drop.
-    const qsizetype pair = content.indexOf("\r\r");
+    // CR never occurs inside a UTF-8 sequence, so the bytes can be cut there.
+    const qsizetype pair = text.indexOf("\r\r");
     if (pair < 0)
-        return {title, QString::fromUtf8(content)};
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    const QString body = decoder(QByteArrayView(content).sliced(pair + 2));
-    return {title, body};
+        return {title, api::textFromUtf8(text)};
+    return {title, api::textFromUtf8(text.sliced(pair + 2))};
 }
 
 QString launchCommandLine(const QString &filePath, const QString &editorPath) {

@@ -12,7 +12,7 @@ namespace editor {
 ProfileLogin loginWithProfile(const QByteArray &profileFile) {
     // Only the four members a login needs are read: the list's limit and the site id belong
     // to the Settings tab, and a profile file without them still logs in.
-    const std::optional<QJsonValue> profile = api::readJson(QString::fromUtf8(profileFile));
+    const std::optional<QJsonValue> profile = api::readJson(profileFile);
     if (!profile)
         return {};
     const auto member = [&](const char *name) {

@@ -170,6 +170,32 @@ private slots:
         QCOMPARE(w.server.requests().size(), 1);
     }
 
+    // A title and a body that begin with U+FEFF (the server writes it as "\ufeff") keep it
+    // in the list, through the cache, on the Editor tab and in the send back to the server.
+    void leadingFeff_keptFromTheListToTheSend() {
+        ServerWindow w;
+        Main &m = w.main();
+        m.CurrentSetting = u"Blog"_qs;
+        const QString title = u"\ufeffTitle"_qs, body = u"\ufeffBody"_qs;
+        const qint64 id = w.server.addEntry(entry(title, body, u"Draft"_qs));
+        m.GetButton_Action();
+        QCOMPARE(w.rows(), QList<QStringList>{w.cellsOf(id)});
+        m.EntriesRows()->clear();
+        m.EntriesById.reset();
+        m.GetButton_Action(); // from the cache file
+        QCOMPARE(w.server.requests().size(), 2);
+        QCOMPARE(w.rows(), QList<QStringList>{w.cellsOf(id)});
+
+        m.EntriesList()->setCurrentIndex(m.EntriesRows()->index(0, 0));
+        m.EntriesList_DoubleClick();
+        QCOMPARE(m.TitleField()->text(), title);
+        QCOMPARE(editor::plainText(*m.BodyArea()->document()), body);
+        m.PostButton_Action();
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.server.entry(id)->title, title);
+        QCOMPARE(w.server.entry(id)->body, body);
+    }
+
     void reload_listingNothingKeepsTheCache() {
         ServerWindow w;
         w.main().CurrentSetting = u"Blog"_qs;

@@ -1,10 +1,16 @@
 #include "api/EntryList.h"
 #include "api/ErrorReply.h"
 #include "api/Json.h"
+#include "api/RequestRunner.h"
+#include "api/TextFiles.h"
+#include "support/TestServer.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <tuple>
 
 class TestJson : public QObject {
     Q_OBJECT
@@ -46,6 +52,73 @@ private slots:
         QCOMPARE(value.has_value(), isJson);
         if (value)
             QCOMPARE(api::writeJson(*value), written);
+    }
+
+    // Every reader keeps a U+FEFF that begins a text, which Qt's own UTF-8 decoding drops as
+    // a byte-order mark: a password, a profile name or a title may begin with one.
+    void readers_keepALeadingFeff_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QByteArray>("written"); // as the text stands in the file or reply
+        QTest::addColumn<QString>("text");
+        const QByteArray mark = "\xEF\xBB\xBF";
+        const QList<std::tuple<const char *, QByteArray, QString>> texts = {
+            {"raw, at the start", mark + "pw", u"\ufeffpw"_qs},
+            {"raw, alone", mark, u"\ufeff"_qs},
+            {"raw, twice", mark + mark + "x", u"\ufeff\ufeffx"_qs},
+            {"escaped, at the start", "\\ufeffpw", u"\ufeffpw"_qs},
+            {"escaped, alone", "\\ufeff", u"\ufeff"_qs},
+            {"escaped, then raw", "\\ufeff" + mark + "x", u"\ufeff\ufeffx"_qs},
+        };
+        // JSON readers take each text inside quotes; the plain ones only the raw texts.
+        const QStringList jsonReaders = {u"value"_qs, u"member name"_qs, u"value, Qt's parser"_qs,
+                                         u"member name, Qt's parser"_qs, u"list cells"_qs};
+        const QStringList plainReaders = {u"text file"_qs, u"reply"_qs};
+        for (const auto &[name, written, text] : texts) {
+            const bool raw = !written.startsWith('\\');
+            for (const QString &reader : jsonReaders + (raw ? plainReaders : QStringList())) {
+                QTest::addRow("%s, %s", qPrintable(reader), name) << reader << written << text;
+            }
+        }
+    }
+    void readers_keepALeadingFeff() {
+        QFETCH(QString, reader);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, text);
+        const QByteArray quoted = '"' + written + '"';
+        // A raw TAB in a text is refused by simdjson and read by Qt's parser in its stead.
+        const QByteArray qtOnly = reader.endsWith(u"Qt's parser"_qs) ? ",\"tab\":\"\t\"" : "";
+        if (reader.startsWith(u"value"_qs)) {
+            const auto json = api::readJson("{\"t\":" + quoted + qtOnly + '}');
+            QVERIFY(json);
+            QCOMPARE(api::memberText(*json, u"t"_qs), std::optional<QString>(text));
+        } else if (reader.startsWith(u"member name"_qs)) {
+            const auto json = api::readJson('{' + quoted + ":1" + qtOnly + '}');
+            QVERIFY(json);
+            QVERIFY(json->toObject().contains(text));
+        } else if (reader == u"list cells") {
+            const api::EntryListReply reply = api::readEntryListReply(
+                "{\"items\":[{\"id\":1,\"title\":" + quoted + ",\"date\":" + quoted +
+                ",\"body\":" + quoted + ",\"permalink\":" + quoted + ",\"status\":" + quoted +
+                ",\"updatable\":true}]}");
+            QVERIFY(reply.listed && reply.listed->rows.size() == 1);
+            QCOMPARE(reply.listed->rows.at(0).cells(),
+                     (QStringList{u"1"_qs, text, text, text, text, text}));
+            // The cache is written from the rows and read by the same reader.
+            const auto cache = api::readEntriesCache(api::entriesCacheText(reply.listed->rows));
+            QVERIFY(cache && cache->rows.size() == 1);
+            QCOMPARE(cache->rows.at(0).cells(), reply.listed->rows.at(0).cells());
+        } else if (reader == u"text file") {
+            // As "tessaline.prefs" holds the current profile's name.
+            QTemporaryDir dir;
+            const QString path = dir.filePath(u"tessaline.prefs"_qs);
+            QVERIFY(api::writeFileBytes(path, written));
+            QCOMPARE(api::readTextFile(path), std::optional<QString>(text));
+        } else {
+            TestServer server;
+            server.replyNext(200, written);
+            QCOMPARE(api::runRequest(u"curl -s "_qs + server.apiUrl() + u"/v4/sites/1/entries"_qs),
+                     text);
+        }
     }
 
     void jsonText_data() {

@@ -720,6 +720,36 @@ private slots:
         QCOMPARE(m->windowHandle()->title(), name);
     }
 
+    // A profile named with a leading U+FEFF comes back as saved, its password and Editor tab
+    // with it, and the close writes no second profile of the name without it.
+    void leadingFeff_savedClosedReopenedAsItWas() {
+        TempHome home;
+        FakeDialogs dialogs;
+        const QString name = u"\ufeffBlog"_qs;
+        {
+            auto m = openWindow();
+            typeProfile(*m, name);
+            m->PasswordField()->setText(u"\ufeffpw"_qs);
+            m->SaveButton_Action();
+            m->TitleField()->setText(u"\ufeffTitle"_qs);
+            m->BodyArea()->setPlainText(u"\ufeffBody"_qs);
+            m->Event_Close();
+        }
+        for (int run = 0; run < 2; ++run) {
+            auto m = openWindow();
+            QCOMPARE(m->CurrentSetting, name);
+            QCOMPARE(m->NameField()->text(), name);
+            QCOMPARE(menuItems(*m), QStringList{name});
+            QCOMPARE(m->PasswordField()->text(), u"\ufeffpw"_qs);
+            QCOMPARE(m->TitleField()->text(), u"\ufeffTitle"_qs);
+            QCOMPARE(editor::plainText(*m->BodyArea()->document()), u"\ufeffBody"_qs);
+            m->Event_Close();
+        }
+        QCOMPARE(QDir(prefs() + u"/preferences"_qs).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{name});
+        QCOMPARE(dialogs.messages, QStringList());
+    }
+
     // QSaveFile writes beside the file and renames: a write that fails half way leaves the
     // old file as it was. The file size limit makes the write fail even for root.
     void save_aFailedWriteLeavesTheOldFile() {

@@ -15,7 +15,8 @@
 
 namespace {
 
-// The rules of the reader, done with Qt's parser alone: the behaviour the app had before.
+// The rules of the reader, done with Qt's parser alone: the behaviour the app had before,
+// but for a leading U+FEFF of a text.
 std::optional<QJsonValue> readWithQt(const QByteArray &utf8) {
     qsizetype start = 0;
     while (start < utf8.size() && (utf8[start] == ' ' || utf8[start] == '\t' ||
@@ -25,7 +26,10 @@ std::optional<QJsonValue> readWithQt(const QByteArray &utf8) {
         return QJsonValue(QJsonObject());
     if (utf8[start] != '{' && utf8[start] != '[')
         return std::nullopt;
-    const QByteArray text = utf8.mid(start);
+    // Qt's parser drops a U+FEFF that begins a text written as it is, which the reader keeps:
+    // written as an escape, Qt keeps it too.
+    QByteArray text = utf8.mid(start);
+    text.replace("\xEF\xBB\xBF", "\\ufeff");
     QJsonParseError error;
     QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error == QJsonParseError::GarbageAtEnd)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace api {
+
+// The one way the app turns the UTF-8 it reads (replies, its own files, parsed JSON texts)
+// into text: every character is kept, a leading U+FEFF too. Qt's own decoding
+// (QString::fromUtf8, a default QStringDecoder, QTextStream, QJsonValue::toString of a text
+// written without escapes) takes it for a byte-order mark and drops it, though at the start of
+// a title, a password or a profile name it is that text's first character.
+QString textFromUtf8(QByteArrayView utf8);
+
+} // namespace api
