@@ -5,6 +5,7 @@
 #include "editor/HtmlTags.h"
 #include "platform/Folders.h"
 #include "support/AppTestMain.h"
+#include "support/RunToTheEnd.h"
 #include "support/ServerWindow.h"
 #include "ui/EntriesModel.h"
 #include "ui/Main.h"
@@ -443,13 +444,9 @@ private slots:
             handlerReturned = true;
             windowOutlivedHandler = !window.isNull();
         });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        watchdog.start(20000);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(runToTheEnd(20000), 0);
         api::setRequestLimits(limits);
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(handlerReturned);

@@ -1,6 +1,7 @@
 #include "api/RequestRunner.h"
 #include "app/App.h"
 #include "app/MainMenuBar.h"
+#include "support/RunToTheEnd.h"
 #include "support/TempHome.h"
 #include "ui/EntriesModel.h"
 #include "ui/Main.h"
@@ -732,11 +733,7 @@ private slots:
             else
                 window->close();
         });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        watchdog.start(10000);
-        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(runToTheEnd(10000), 0);
         QGuiApplication::setQuitOnLastWindowClosed(true);
         QTRY_VERIFY(window.isNull());
     }

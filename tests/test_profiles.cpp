@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "support/AppTestMain.h"
 #include "support/PlatformDoubles.h"
+#include "support/RunToTheEnd.h"
 #include "support/ServerWindow.h"
 #include "support/TempHome.h"
 #include "ui/EntriesModel.h"
@@ -328,11 +329,7 @@ private slots:
                     QWindowSystemInterface::SynchronousDelivery>();
             }
         });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        watchdog.start(10000);
-        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(runToTheEnd(10000), 0);
         QGuiApplication::setQuitOnLastWindowClosed(true);
         QTRY_VERIFY(window.isNull());
         if (way == u"session")

@@ -10,6 +10,7 @@
 #include "platform/Folders.h"
 #include "support/AppTestMain.h"
 #include "support/PlatformDoubles.h"
+#include "support/RunToTheEnd.h"
 #include "support/TempHome.h"
 #include "support/TestServer.h"
 #include "ui/EntriesModel.h"
@@ -45,6 +46,18 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
     return value;
 }
 
+void sendWindowManagerClose(QWidget *window);
+
+// The way out `way` ("close": the window manager's close; "session": the session's end) as
+// the platform delivers it.
+void takeWayOut(const QString &way, QWidget *window) {
+    if (way == u"close")
+        sendWindowManagerClose(window);
+    else
+        QWindowSystemInterface::handleApplicationTermination<
+            QWindowSystemInterface::SynchronousDelivery>();
+}
+
 // What a window manager sends when the user presses a window's close button.
 void sendWindowManagerClose(QWidget *window) {
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -70,6 +83,21 @@ std::optional<api::EditingItem> savedEditorTab() {
     const std::optional<QString> text =
         api::readTextFile(api::editingItemPath(preferences(), QStringLiteral("Blog")));
     return text ? api::parseEditingItem(*text) : std::nullopt;
+}
+
+// The window as the user leaves it before the request: profile "Blog" saved, pointing at
+// `server`, and logged in.
+Main *openBlogWindow(const TestServer &server) {
+    Main *m = Main::instance();
+    m->EditorCheckTimer()->stop();
+    m->APIField()->setText(server.apiUrl());
+    m->VersionField()->setText(u"v4"_qs);
+    m->BlogIDField()->setText(u"1"_qs);
+    m->UsernameField()->setText(u"melody"_qs);
+    m->PasswordField()->setText(u"Nelson"_qs);
+    m->NameField()->setText(u"Blog"_qs);
+    m->SaveButton_Action();
+    return m;
 }
 
 void selectFirstRow(Main &m) {
@@ -135,16 +163,8 @@ private slots:
         FakeLauncher launcher;
         const qint64 listed = server.addEntry(
             {0, u"1"_qs, u"Listed"_qs, u"b"_qs, u"Draft"_qs, QString(), QString(), true});
-        QPointer<Main> window = Main::instance();
+        QPointer<Main> window = openBlogWindow(server);
         Main &m = *window;
-        m.EditorCheckTimer()->stop();
-        m.APIField()->setText(server.apiUrl());
-        m.VersionField()->setText(u"v4"_qs);
-        m.BlogIDField()->setText(u"1"_qs);
-        m.UsernameField()->setText(u"melody"_qs);
-        m.PasswordField()->setText(u"Nelson"_qs);
-        m.NameField()->setText(u"Blog"_qs);
-        m.SaveButton_Action();
         m.ExternalEditorField()->setText(u"/usr/bin/ed"_qs);
         m.EditorName = u"ed"_qs;
         App::instance()->AccessToken = server.issueToken();
@@ -194,17 +214,9 @@ private slots:
             QVERIFY(api::requestInProgress());
             requestsAtWayOut = server.requests().size();
             sinceWayOut.start();
-            if (way == u"close")
-                sendWindowManagerClose(window);
-            else
-                QWindowSystemInterface::handleApplicationTermination<
-                    QWindowSystemInterface::SynchronousDelivery>();
+            takeWayOut(way, window);
         });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        watchdog.start(15000);
-        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(runToTheEnd(15000), 0);
         const qint64 took = sinceWayOut.elapsed();
         QVERIFY2(took < 3000, qPrintable(QString::number(took)));
         QTRY_VERIFY(window.isNull());
@@ -234,33 +246,16 @@ private slots:
         TempHome home;
         TestServer server;
         FakeDialogs dialogs;
-        QPointer<Main> window = Main::instance();
+        QPointer<Main> window = openBlogWindow(server);
         Main &m = *window;
-        m.APIField()->setText(server.apiUrl());
-        m.VersionField()->setText(u"v4"_qs);
-        m.BlogIDField()->setText(u"1"_qs);
-        m.UsernameField()->setText(u"melody"_qs);
-        m.PasswordField()->setText(u"Nelson"_qs);
-        m.NameField()->setText(u"Blog"_qs);
-        m.SaveButton_Action();
         m.TitleField()->setText(u"New entry"_qs);
         App::instance()->AccessToken = server.issueToken();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         server.stallNext(std::chrono::milliseconds(400), Endpoint::Create);
 
         QTimer::singleShot(0, window, [&] { m.PostButton_Action(); });
-        QTimer::singleShot(50, window, [&] {
-            if (way == u"close")
-                sendWindowManagerClose(window);
-            else
-                QWindowSystemInterface::handleApplicationTermination<
-                    QWindowSystemInterface::SynchronousDelivery>();
-        });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        watchdog.start(15000);
-        QCOMPARE(QCoreApplication::exec(), 0);
+        QTimer::singleShot(50, window, [&] { takeWayOut(way, window); });
+        QCOMPARE(runToTheEnd(15000), 0);
         QTRY_VERIFY(window.isNull());
 
         const QList<TestServer::Entry> entries = server.entries();
