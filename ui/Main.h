@@ -283,6 +283,9 @@ private:
     void finishWayOut();
     // The Settings tab's fields as a profile.
     api::ConnectionProfile profileFromFields() const;
+    // The one writer of a profile file (`path`, in the folder "preferences" of `preferences`,
+    // made when missing) from the Settings tab's fields.
+    bool writeProfileFile(const QString &preferences, const QString &path) const;
 
     QTabWidget *m_MainTab = nullptr;
     QLineEdit *m_TitleField = nullptr;

@@ -96,9 +96,8 @@ void Main::commitSession() {
     if (NameField()->isReadOnly() && !CurrentSetting.isEmpty()) {
         const QString preferences = platform::preferencesFolder();
         const QString path = api::profileFilePath(preferences, CurrentSetting);
-        if (!path.isEmpty() && platform::ensurePrivateFolder(preferences) &&
-            platform::ensurePrivateFolder(api::profilesFolder(preferences)))
-            api::writeTextFile(path, api::connectionProfileText(profileFromFields()));
+        if (!path.isEmpty())
+            writeProfileFile(preferences, path);
         writeEditorPrefs();
     }
     writeEditingItem();

@@ -41,6 +41,11 @@ api::ConnectionProfile Main::profileFromFields() const {
     return profile;
 }
 
+bool Main::writeProfileFile(const QString &preferences, const QString &path) const {
+    return platform::ensurePrivateFolder(api::profilesFolder(preferences)) &&
+           api::writeTextFile(path, api::connectionProfileText(profileFromFields()));
+}
+
 Main::SaveResult Main::saveProfile() {
     const QString name = NameField()->text();
     if (name.isEmpty())
@@ -53,10 +58,8 @@ Main::SaveResult Main::saveProfile() {
 
     // The new file, then the name of the current one, and only then the old file of a rename:
     // a save that fails on the way leaves the profile that was current whole and current.
-    const bool profileSaved =
-        folderMade && platform::ensurePrivateFolder(api::profilesFolder(preferences)) &&
-        api::writeTextFile(path, api::connectionProfileText(profileFromFields())) &&
-        api::writeTextFile(api::currentProfileFilePath(preferences), name);
+    const bool profileSaved = folderMade && writeProfileFile(preferences, path) &&
+                              api::writeTextFile(api::currentProfileFilePath(preferences), name);
     if (profileSaved && !CurrentSetting.isEmpty() && CurrentSetting != name) {
         // A rename. The old name's saved Editor tab and cache stay where they are.
         const QString old = api::profileFilePath(preferences, CurrentSetting);
