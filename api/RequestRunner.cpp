@@ -168,10 +168,6 @@ void abortRequests() {
     endRequests(std::chrono::milliseconds::zero());
 }
 
-bool requestsEnded() {
-    return closing.load();
-}
-
 void resetAbortForTests() {
     closing = false;
     abortAt = kNever;

@@ -50,8 +50,6 @@ bool requestInProgress();
 void endRequests(std::chrono::milliseconds grace);
 // endRequests() with no grace: the transfer under way is dropped now.
 void abortRequests();
-// True once endRequests() or abortRequests() was called.
-bool requestsEnded();
 
 // For tests only, which close windows and then go on making requests in the same process:
 // undoes abortRequests(). Never called by the app.
