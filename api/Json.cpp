@@ -123,7 +123,7 @@ std::optional<QByteArray> rewrittenByQt(QByteArrayView text) {
     // Qt's reader drops a U+FEFF that begins a text when it stands there as it is, not when
     // it is written as an escape. Outside a text the two are refused alike.
     QByteArray bytes = text.toByteArray();
-    bytes.replace("\xEF\xBB\xBF", "\\ufeff");
+    bytes.replace(kUtf8ByteOrderMark, "\\ufeff");
     QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::GarbageAtEnd)
         doc = QJsonDocument::fromJson(bytes.left(error.offset), &error);

@@ -12,4 +12,7 @@ namespace api {
 // a title, a password or a profile name it is that text's first character.
 QString textFromUtf8(QByteArrayView utf8);
 
+// U+FEFF in UTF-8: a byte-order mark where a file or a text begins with it.
+inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 } // namespace api

@@ -60,8 +60,8 @@ EditFileText readEditFile(const QByteArray &content, bool markdown) {
     // is no part of the title (nor of a body that is the whole file). Anywhere else, U+FEFF
     // is the entry's text.
     QByteArrayView text(content);
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
+    if (text.startsWith(api::kUtf8ByteOrderMark))
+        text = text.sliced(qstrlen(api::kUtf8ByteOrderMark));
     qsizetype lineEnd = 0;
     while (lineEnd < text.size() && text.at(lineEnd) != '\r' && text.at(lineEnd) != '\n')
         ++lineEnd;
