@@ -1,5 +1,7 @@
 #include "api/HttpUrl.h"
 
+#include <QUrl>
+
 namespace api {
 
 std::optional<QString> httpUrl(const QString &address) {
@@ -13,6 +15,19 @@ std::optional<QString> httpUrl(const QString &address) {
     if (rest.isEmpty() || rest.front() == u'/' || rest.front() == u'?' || rest.front() == u'#')
         return std::nullopt;
     return url;
+}
+
+std::optional<QString> webPageUrl(const QString &address) {
+    const std::optional<QString> page = httpUrl(address);
+    if (!page)
+        return std::nullopt;
+    // The browser reads the address as a QUrl: one that passes the text rule yet has no host
+    // there ("http:relative" becomes host "http" with a port that is not a number) would leave
+    // the desktop to guess what is meant.
+    const QUrl parsed(*page, QUrl::TolerantMode);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return std::nullopt;
+    return page;
 }
 
 } // namespace api

@@ -13,4 +13,10 @@ namespace api {
 // admin screens it opens in the browser.
 std::optional<QString> httpUrl(const QString &address);
 
+// The web page to open in the browser for `address` (a permalink from the server, an admin
+// screen built from a typed address): the address as httpUrl gives it, when the browser can
+// also read a host in it. Nothing when it is no web page: a file or a program's own scheme is
+// never handed to the desktop.
+std::optional<QString> webPageUrl(const QString &address);
+
 } // namespace api

@@ -1,7 +1,5 @@
 #include "platform/Browser.h"
 
-#include "api/HttpUrl.h"
-
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -10,7 +8,7 @@ namespace platform {
 namespace {
 
 class RealBrowser final : public Browser {
-protected:
+public:
     void openWebPage(const QString &url) override {
         QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
     }
@@ -22,16 +20,6 @@ Browser *&installed() {
 }
 
 } // namespace
-
-void Browser::openUrl(const QString &url) {
-    const std::optional<QString> page = api::httpUrl(url);
-    if (!page)
-        return;
-    const QUrl parsed(*page, QUrl::TolerantMode);
-    if (!parsed.isValid() || parsed.host().isEmpty())
-        return;
-    openWebPage(*page);
-}
 
 Browser &Browser::current() {
     static RealBrowser real;

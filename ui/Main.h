@@ -240,6 +240,9 @@ private:
     void changeEntryOnServer(const QString &tag, int row, const QString &id);
     // "Open" (the entry `id`) and "Create" in the external editor.
     void handOffToEditor(const QString &tag, const QString &id);
+    // Opens `address` (a permalink, an admin screen) in the browser when it is a web page;
+    // anything else is ignored.
+    static void openInBrowser(const QString &address);
     // One pass of the external-editor sync over the edit files.
     void syncTick();
 

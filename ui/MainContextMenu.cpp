@@ -1,10 +1,12 @@
 // The entries list's context menu: viewing an entry's page or its admin screen, publishing,
-// unpublishing and deleting it on the server, and handing entries to the external editor.
+// unpublishing and deleting it on the server, and handing entries to the external editor; and
+// the one way from the window to the browser.
 #include "ui/Main.h"
 
 #include "api/EntryActions.h"
 #include "api/EntryList.h"
 #include "api/ErrorReply.h"
+#include "api/HttpUrl.h"
 #include "api/RequestRunner.h"
 #include "api/ServerText.h"
 #include "app/App.h"
@@ -48,6 +50,11 @@ int rowOfEntry(const EntriesModel &rows, int startRow, const QString &id) {
 
 } // namespace
 
+void Main::openInBrowser(const QString &address) {
+    if (const std::optional<QString> page = api::webPageUrl(address))
+        platform::Browser::current().openWebPage(*page);
+}
+
 int Main::actedOnRow() const {
     int first = -1;
     for (const QModelIndex &index : EntriesList()->selectionModel()->selectedRows())
@@ -80,10 +87,9 @@ bool Main::EntriesList_ContextualMenuAction(QAction *item) {
     const QString tag = item ? item->data().toString() : QString();
 
     if (tag == kView) {
-        platform::Browser::current().openUrl(permalink);
+        openInBrowser(permalink);
     } else if (tag == kEdit && !id.isEmpty()) {
-        platform::Browser::current().openUrl(
-            editor::adminScreenUrl(CGIField()->text(), BlogIDField()->text(), id));
+        openInBrowser(editor::adminScreenUrl(CGIField()->text(), BlogIDField()->text(), id));
     } else if ((tag == kPublish || tag == kDraft || tag == kDelete) && !id.isEmpty()) {
         changeEntryOnServer(tag, row, id);
     } else {

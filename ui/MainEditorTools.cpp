@@ -3,7 +3,6 @@
 #include "ui/Main.h"
 
 #include "editor/HtmlTags.h"
-#include "platform/Browser.h"
 #include "ui/InsertDialog.h"
 
 #include <QComboBox>
@@ -84,7 +83,7 @@ void Main::ClearButton_Action() {
 
 void Main::ViewButton_Action() {
     if (!Permalink.isEmpty())
-        platform::Browser::current().openUrl(Permalink);
+        openInBrowser(Permalink);
 }
 
 // Not bound: the chosen status is read when the entry is sent.
