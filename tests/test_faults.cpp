@@ -230,6 +230,7 @@ private slots:
     void errorCode_isShownAsThePlainTextItIs_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("kept"); // the message's characters shown before "…"; -1: all
         const struct {
             Kind kind;
             const char *name;
@@ -237,22 +238,31 @@ private slots:
                      {Kind::Send, "send"},
                      {Kind::Publish, "publish"},
                      {Kind::SyncUpdate, "sync upload"}};
+        // The message is "An error occurs.(" (17 characters), the code, then ")"; the box shows
+        // at most 2000 characters of it, and never half of a surrogate pair.
+        const QString pair = u"\U0001F600"_qs;
         const struct {
             const char *name;
             QString code;
+            int kept;
         } codes[] = {
-            {"image", u"<img src=\"/dev/zero\">"_qs},
-            {"link", u"<a href=\"file:///etc/passwd\">click</a>"_qs},
-            {"heading", u"<h1>Big</h1>"_qs},
-            {"8 MB", u"<b>"_qs + QString(8 * 1024 * 1024, u'x')},
+            {"image", u"<img src=\"/dev/zero\">"_qs, -1},
+            {"link", u"<a href=\"file:///etc/passwd\">click</a>"_qs, -1},
+            {"heading", u"<h1>Big</h1>"_qs, -1},
+            {"8 MB", u"<b>"_qs + QString(8 * 1024 * 1024, u'x'), 2000},
+            {"2000 characters", QString(1982, u'x'), -1},
+            {"2001 characters", QString(1983, u'x'), 2000},
+            {"a pair across the cut", QString(1982, u'x') + pair, 1999},
+            {"a pair ending at the cut", QString(1981, u'x') + pair, 2000},
         };
         for (const auto &[kind, kindName] : kinds)
-            for (const auto &[codeName, code] : codes)
-                QTest::addRow("%s: %s", kindName, codeName) << int(kind) << code;
+            for (const auto &[codeName, code, kept] : codes)
+                QTest::addRow("%s: %s", kindName, codeName) << int(kind) << code << kept;
     }
     void errorCode_isShownAsThePlainTextItIs() {
         QFETCH(int, kind);
         QFETCH(QString, code);
+        QFETCH(int, kept);
         const Kind request = Kind(kind);
         FaultWindow w;
         Main &m = w.main();
@@ -313,10 +323,7 @@ private slots:
         QCOMPARE(shown.constFirst().format, Qt::PlainText);
         const QString message = u"An error occurs.("_qs + code + u")"_qs;
         // A text of megabytes is cut, as its first two thousand characters and an ellipsis.
-        if (message.size() <= 2000)
-            QCOMPARE(shown.constFirst().text, message);
-        else
-            QCOMPARE(shown.constFirst().text, message.left(2000) + QChar(0x2026));
+        QCOMPARE(shown.constFirst().text, kept < 0 ? message : message.left(kept) + QChar(0x2026));
         // Far below what /dev/zero read whole, or an 8 MB text laid out as a document, takes.
         QVERIFY2(residentBytes() - memoryBefore < 512 * 1024 * 1024,
                  qPrintable(QString::number(residentBytes() - memoryBefore)));
