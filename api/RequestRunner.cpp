@@ -202,6 +202,11 @@ QByteArray performRequest(const CurlRequest &request) {
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     // The transfer runs off the main thread: no signal may be used for its time-outs.
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // A transfer given up while the host's name is still being looked up leaves the lookup's
+    // thread to end by itself: otherwise giving it up waits for the lookup, which a name server
+    // that does not answer holds for many seconds, and with it the run's end. The thread and
+    // the little it holds are freed when the lookup returns.
+    curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connect.count()));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits.total.count()));
     curl_easy_setopt(h, CURLOPT_USERAGENT, userAgent.constData());
