@@ -20,6 +20,8 @@ namespace api {
 
 namespace {
 
+constexpr qsizetype kMarkLength = sizeof(kUtf8ByteOrderMark) - 1;
+
 bool isJsonSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -82,6 +84,16 @@ const char *skipSpace(const char *p, const char *end) {
     return p;
 }
 
+// Where the value of a whole text may begin. Some servers and editors put a byte-order mark
+// before the JSON, which RFC 8259 lets a reader ignore: one U+FEFF at the very start is
+// skipped, before the white space. A second one, or one after white space, is text, and the
+// text is then no JSON.
+const char *skipLeadingSpace(const char *p, const char *end) {
+    if (QByteArrayView(p, end).startsWith(kUtf8ByteOrderMark))
+        p += kMarkLength;
+    return skipSpace(p, end);
+}
+
 QString numberText(double v, std::optional<qint64> whole) {
     // Ids and counts are whole numbers and must read as plain digits ("12", not "12.0" or
     // "1.2e+01"); a whole number kept as a 64-bit integer stays exact.
@@ -101,12 +113,13 @@ QString numberText(const QJsonValue &value) {
     return numberText(v, std::nullopt);
 }
 
-// The reader rules in front of simdjson: blank text reads as an empty object, the top level
-// must be an object or an array, and text after the top-level value is ignored.
+// The reader rules in front of simdjson: blank text (a leading byte-order mark aside) reads
+// as an empty object, the top level must be an object or an array, and text after the
+// top-level value is ignored.
 std::optional<QByteArrayView> topLevelText(QByteArrayView text, bool *blank) {
     const char *begin = text.data();
     const char *end = begin + text.size();
-    const char *first = skipSpace(begin, end);
+    const char *first = skipLeadingSpace(begin, end);
     *blank = first == end;
     if (*blank || (*first != '{' && *first != '['))
         return std::nullopt;
@@ -121,9 +134,28 @@ QByteArray writtenUtf8(const QJsonValue &value);
 std::optional<QByteArray> rewrittenByQt(QByteArrayView text) {
     QJsonParseError error;
     // Qt's reader drops a U+FEFF that begins a text when it stands there as it is, not when
-    // it is written as an escape. Outside a text the two are refused alike.
-    QByteArray bytes = text.toByteArray();
-    bytes.replace(kUtf8ByteOrderMark, "\\ufeff");
+    // it is written as an escape. Outside a text the two are refused alike. A mark right
+    // after a backslash is left as it stands (a backslash and the byte after it are copied
+    // together): written as an escape there, the backslash before it would escape the
+    // escape's own backslash, and a text that is no JSON would read as one.
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    const char *p = text.data();
+    const char *end = p + text.size();
+    const char *run = p;
+    while (p < end) {
+        if (*p == '\\') {
+            p += end - p < 2 ? 1 : 2;
+        } else if (QByteArrayView(p, end).startsWith(kUtf8ByteOrderMark)) {
+            bytes.append(run, p - run);
+            bytes += "\\ufeff";
+            p += kMarkLength;
+            run = p;
+        } else {
+            ++p;
+        }
+    }
+    bytes.append(run, end - run);
     QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::GarbageAtEnd)
         doc = QJsonDocument::fromJson(bytes.left(error.offset), &error);
@@ -376,7 +408,7 @@ std::optional<QList<QByteArrayView>> memberArrayElements(QByteArrayView text,
                                                          std::string_view name) {
     const char *p = text.data();
     const char *end = p + text.size();
-    p = skipSpace(p, end);
+    p = skipLeadingSpace(p, end);
     if (p == end || *p != '{')
         return std::nullopt;
     p = skipSpace(p + 1, end);

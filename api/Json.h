@@ -11,9 +11,9 @@
 // swapped without touching any caller.
 namespace api {
 
-// Reads a reply or a file. Empty or blank text reads as an empty object; after leading white
-// space the text must begin with "{" or "[", otherwise it is not JSON (no value); text after
-// the top-level value is ignored.
+// Reads a reply or a file. One byte-order mark (U+FEFF) at its very start is skipped. Empty
+// or blank text reads as an empty object; after leading white space the text must begin with
+// "{" or "[", otherwise it is not JSON (no value); text after the top-level value is ignored.
 std::optional<QJsonValue> readJson(const QString &text);
 // The same for UTF-8 text, as replies and files arrive.
 std::optional<QJsonValue> readJson(const QByteArray &utf8);

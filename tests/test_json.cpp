@@ -23,6 +23,9 @@ private slots:
         QTest::newRow("empty") << u""_qs << true << u"{}"_qs;
         QTest::newRow("only blanks and line ends") << u" \r\n\t \n"_qs << true << u"{}"_qs;
         QTest::newRow("leading white space") << u"\n\t {\"a\":1}"_qs << true << u"{\"a\":1}"_qs;
+        QTest::newRow("a byte-order mark alone") << u"\ufeff"_qs << true << u"{}"_qs;
+        QTest::newRow("a byte-order mark, then white space and an object")
+            << u"\ufeff\r\n {\"a\":1}"_qs << true << u"{\"a\":1}"_qs;
         QTest::newRow("array") << u"[1,\"x\"]"_qs << true << u"[1,\"x\"]"_qs;
         QTest::newRow("text after the object")
             << u"{\"a\":1}\n<!-- notice -->"_qs << true << u"{\"a\":1}"_qs;
@@ -55,10 +58,13 @@ private slots:
     }
 
     // Every reader keeps a U+FEFF that begins a text, which Qt's own UTF-8 decoding drops as
-    // a byte-order mark: a password, a profile name or a title may begin with one.
+    // a byte-order mark: a password, a profile name or a title may begin with one. One mark
+    // before the whole text is a byte-order mark, and no part of any text in it.
     void readers_keepALeadingFeff_data() {
         QTest::addColumn<QString>("reader");
+        QTest::addColumn<QByteArray>("before");  // before the whole text
         QTest::addColumn<QByteArray>("written"); // as the text stands in the file or reply
+        QTest::addColumn<bool>("isJson");
         QTest::addColumn<QString>("text");
         const QByteArray mark = "\xEF\xBB\xBF";
         const QList<std::tuple<const char *, QByteArray, QString>> texts = {
@@ -76,35 +82,66 @@ private slots:
         for (const auto &[name, written, text] : texts) {
             const bool raw = !written.startsWith('\\');
             for (const QString &reader : jsonReaders + (raw ? plainReaders : QStringList())) {
-                QTest::addRow("%s, %s", qPrintable(reader), name) << reader << written << text;
+                QTest::addRow("%s, %s", qPrintable(reader), name)
+                    << reader << QByteArray() << written << true << text;
+            }
+        }
+        // A mark before the whole text, also before an array; behind a backslash a mark is
+        // no escape, and the text no JSON.
+        const QList<std::tuple<const char *, QByteArray, QByteArray, bool, QString>> wholeTexts = {
+            {"a mark before the text", mark, "pw", true, u"pw"_qs},
+            {"a mark before the text and at the start of the value", mark, mark + "pw", true,
+             u"\ufeffpw"_qs},
+            {"a mark after a backslash", QByteArray(), "x\\" + mark + "y", false, QString()},
+        };
+        for (const auto &[name, before, written, isJson, text] : wholeTexts) {
+            for (const QString &reader : jsonReaders + QStringList{u"array item"_qs}) {
+                QTest::addRow("%s, %s", qPrintable(reader), name)
+                    << reader << before << written << isJson << text;
             }
         }
     }
     void readers_keepALeadingFeff() {
         QFETCH(QString, reader);
+        QFETCH(QByteArray, before);
         QFETCH(QByteArray, written);
+        QFETCH(bool, isJson);
         QFETCH(QString, text);
         const QByteArray quoted = '"' + written + '"';
         // A raw TAB in a text is refused by simdjson and read by Qt's parser in its stead.
         const QByteArray qtOnly = reader.endsWith(u"Qt's parser"_qs) ? ",\"tab\":\"\t\"" : "";
         if (reader.startsWith(u"value"_qs)) {
-            const auto json = api::readJson("{\"t\":" + quoted + qtOnly + '}');
-            QVERIFY(json);
-            QCOMPARE(api::memberText(*json, u"t"_qs), std::optional<QString>(text));
+            const auto json = api::readJson(before + "{\"t\":" + quoted + qtOnly + '}');
+            QCOMPARE(json.has_value(), isJson);
+            if (json)
+                QCOMPARE(api::memberText(*json, u"t"_qs), std::optional<QString>(text));
         } else if (reader.startsWith(u"member name"_qs)) {
-            const auto json = api::readJson('{' + quoted + ":1" + qtOnly + '}');
-            QVERIFY(json);
-            QVERIFY(json->toObject().contains(text));
+            const auto json = api::readJson(before + '{' + quoted + ":1" + qtOnly + '}');
+            QCOMPARE(json.has_value(), isJson);
+            if (json)
+                QVERIFY(json->toObject().contains(text));
+        } else if (reader == u"array item") {
+            const auto json = api::readJson(before + '[' + quoted + ']');
+            QCOMPARE(json.has_value(), isJson);
+            if (json)
+                QCOMPARE(json->toArray(), QJsonArray{text});
         } else if (reader == u"list cells") {
-            const api::EntryListReply reply = api::readEntryListReply(
-                "{\"items\":[{\"id\":1,\"title\":" + quoted + ",\"date\":" + quoted +
-                ",\"body\":" + quoted + ",\"permalink\":" + quoted + ",\"status\":" + quoted +
-                ",\"updatable\":true}]}");
-            QVERIFY(reply.listed && reply.listed->rows.size() == 1);
+            const QByteArray item = "{\"id\":1,\"title\":" + quoted + ",\"date\":" + quoted +
+                                    ",\"body\":" + quoted + ",\"permalink\":" + quoted +
+                                    ",\"status\":" + quoted + ",\"updatable\":true}";
+            const api::EntryListReply reply =
+                api::readEntryListReply(before + "{\"items\":[" + item + "]}");
+            QCOMPARE(reply.listed.has_value(), isJson);
+            if (!isJson)
+                return;
+            QVERIFY(reply.status.isSuccess() && reply.listed->rows.size() == 1);
             QCOMPARE(reply.listed->rows.at(0).cells(),
                      (QStringList{u"1"_qs, text, text, text, text, text}));
+            // The entry's text is its slice of the reply; the mark before the reply is no part.
+            QCOMPARE(reply.listed->jsonById.value(u"1"_qs), item);
             // The cache is written from the rows and read by the same reader.
-            const auto cache = api::readEntriesCache(api::entriesCacheText(reply.listed->rows));
+            const auto cache =
+                api::readEntriesCache(before + api::entriesCacheText(reply.listed->rows));
             QVERIFY(cache && cache->rows.size() == 1);
             QCOMPARE(cache->rows.at(0).cells(), reply.listed->rows.at(0).cells());
         } else if (reader == u"text file") {

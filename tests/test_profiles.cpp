@@ -587,6 +587,9 @@ private slots:
             << QByteArray(
                    R"({"api":"http:\/\/x","username":"u","password":"p","version":"v2","limit":9,"blogId":4})")
             << item << true << true;
+        // A byte-order mark that an editor put before the JSON.
+        QTest::newRow("profile and item after a byte-order mark")
+            << "\xEF\xBB\xBF" + good << "\xEF\xBB\xBF" + item << true << true;
         QTest::newRow("item not JSON") << good << QByteArray("{\"title\":") << true << false;
         QTest::newRow("item lacks status")
             << good << QByteArray(R"({"title":"T","body":"B","permalink":"","id":"0"})") << true

@@ -192,6 +192,20 @@ private slots:
         QCOMPARE(result.token, server.lastToken());
     }
 
+    // A server that puts a byte-order mark before its reply.
+    void login_readsAReplyAfterAByteOrderMark() {
+        TestServer server;
+        const QString token = server.issueToken();
+        server.replyNext(200,
+                         "\xEF\xBB\xBF{\"accessToken\":\"" + token.toUtf8() +
+                             "\",\"expiresIn\":3600,\"remember\":true,\"sessionId\":\"s\"}",
+                         TestServer::Endpoint::Authentication);
+        const api::LoginResult result =
+            api::login(u"melody"_qs, u"Nelson"_qs, server.apiUrl(), u"v4"_qs);
+        QVERIFY(result.ok);
+        QCOMPARE(result.token, token);
+    }
+
     void runRequest_stalledServerEndsWithinTheBound() {
         const LoweredLimits limits({1000ms, 400ms});
         TestServer server;

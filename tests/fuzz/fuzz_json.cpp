@@ -18,7 +18,9 @@ namespace {
 // The rules of the reader, done with Qt's parser alone: the behaviour the app had before,
 // but for a leading U+FEFF of a text.
 std::optional<QJsonValue> readWithQt(const QByteArray &utf8) {
-    qsizetype start = 0;
+    const QByteArray mark = "\xEF\xBB\xBF";
+    // One byte-order mark before the whole text is no part of it; a second one is.
+    qsizetype start = utf8.startsWith(mark) ? mark.size() : 0;
     while (start < utf8.size() && (utf8[start] == ' ' || utf8[start] == '\t' ||
                                    utf8[start] == '\n' || utf8[start] == '\r'))
         ++start;
@@ -27,9 +29,20 @@ std::optional<QJsonValue> readWithQt(const QByteArray &utf8) {
     if (utf8[start] != '{' && utf8[start] != '[')
         return std::nullopt;
     // Qt's parser drops a U+FEFF that begins a text written as it is, which the reader keeps:
-    // written as an escape, Qt keeps it too.
-    QByteArray text = utf8.mid(start);
-    text.replace("\xEF\xBB\xBF", "\\ufeff");
+    // written as an escape, Qt keeps it too. A mark behind a backslash stays as it is, so the
+    // backslash does not take the escape's own backslash for the character it escapes.
+    QByteArray text;
+    for (qsizetype i = start; i < utf8.size();) {
+        if (utf8[i] == '\\') {
+            text += utf8.mid(i, 2);
+            i += 2;
+        } else if (utf8.mid(i, mark.size()) == mark) {
+            text += "\\ufeff";
+            i += mark.size();
+        } else {
+            text += utf8[i++];
+        }
+    }
     QJsonParseError error;
     QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error == QJsonParseError::GarbageAtEnd)
