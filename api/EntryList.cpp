@@ -149,12 +149,7 @@ QString entryListCommandLine(const QString &token, const QString &apiUrl, const 
 
 EntryListReply readEntryListReply(const QByteArray &reply) {
     const ReplyStatus failure{ReplyStatus::Failure, QString()};
-    // A reply of white space alone carries nothing from the server either, also behind the
-    // one byte-order mark the reader skips.
-    QByteArrayView text(reply);
-    if (text.startsWith(kUtf8ByteOrderMark))
-        text = text.sliced(qstrlen(kUtf8ByteOrderMark));
-    if (text.trimmed().isEmpty())
+    if (isBlankReply(reply))
         return {failure, std::nullopt};
     const std::optional<JsonDom> dom = JsonDom::read(reply);
     if (!dom)

@@ -41,8 +41,7 @@ ReplyStatus replyStatusOfError(const QJsonValue &error) {
 }
 
 Reply readReply(const QByteArray &utf8) {
-    // A reply of white space alone carries nothing from the server either.
-    if (QByteArrayView(utf8).trimmed().isEmpty())
+    if (isBlankReply(utf8))
         return {QJsonValue(), {ReplyStatus::Failure, QString()}};
     const std::optional<QJsonValue> json = readJson(utf8);
     if (!json)
@@ -51,8 +50,7 @@ Reply readReply(const QByteArray &utf8) {
 }
 
 Reply readReply(const QString &text) {
-    // A reply of white space alone carries nothing from the server either.
-    if (text.trimmed().isEmpty())
+    if (isBlankReply(text))
         return {QJsonValue(), {ReplyStatus::Failure, QString()}};
     const std::optional<QJsonValue> json = readJson(text);
     if (!json)

@@ -455,6 +455,17 @@ std::optional<QList<QByteArrayView>> memberArrayElements(QByteArrayView text,
     return found;
 }
 
+bool isBlankReply(QByteArrayView utf8) {
+    const char *end = utf8.data() + utf8.size();
+    return skipLeadingSpace(utf8.data(), end) == end;
+}
+
+bool isBlankReply(QStringView text) {
+    if (text.startsWith(QChar(0xFEFF)))
+        text = text.sliced(1);
+    return text.trimmed().isEmpty();
+}
+
 std::optional<QJsonValue> readJson(const QByteArray &utf8) {
     const std::optional<JsonDom> dom = JsonDom::read(utf8);
     if (!dom)

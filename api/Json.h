@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QJsonValue>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -17,6 +18,12 @@ namespace api {
 std::optional<QJsonValue> readJson(const QString &text);
 // The same for UTF-8 text, as replies and files arrive.
 std::optional<QJsonValue> readJson(const QByteArray &utf8);
+
+// A reply that carries nothing from the server: empty or white space alone, also behind the one
+// byte-order mark the reader skips. It reads as an empty object, yet a request takes it as no
+// reply at all.
+bool isBlankReply(QByteArrayView utf8);
+bool isBlankReply(QStringView text);
 
 // A value as the app handles members: a string as itself, a number as its decimal digits,
 // true and false as "true" and "false", null or a missing member as "". Objects and arrays

@@ -19,7 +19,7 @@ LoginResult loginOutcome(const QString &reply) {
     const auto failed = [](LoginResult::Failure why) {
         return LoginResult{false, QString(), PlainFailureMessage, why};
     };
-    if (reply.trimmed().isEmpty())
+    if (isBlankReply(reply))
         return failed(LoginResult::NoReply);
     const std::optional<QJsonValue> json = readJson(reply);
     if (!json)

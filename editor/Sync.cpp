@@ -42,7 +42,7 @@ Upload uploadEditFile(const EditRecord &record, const QString &token, const Edit
     const bool created = record.id == u"0";
     const QString data = api::entryData(text.title, text.body, created ? statusIndex : -1);
     const QString reply = api::runRequest(api::filledCommandTemplate(record.cmd, token, data));
-    if (reply.trimmed().isEmpty())
+    if (api::isBlankReply(reply))
         return {Upload::NoReply, QString(), QJsonValue(), QString()};
     const api::Reply parsed = api::readReply(reply);
     if (parsed.status.kind == api::ReplyStatus::ErrorReply)

@@ -381,6 +381,12 @@ private slots:
             << FailureSetup{u"none"_qs, good, int(Fault::Canned), 1, 200, " \r\n\t "}
             << QStringList{kPlain}
             << QStringList{u"POST authentication"_qs, u"POST <id> DELETE"_qs};
+        // Nor do they behind the byte-order mark that the reader skips.
+        QTest::newRow("a byte-order mark and blanks")
+            << u"Delete"_qs << 1
+            << FailureSetup{u"none"_qs, good, int(Fault::Canned), 1, 200, "\xEF\xBB\xBF \n"}
+            << QStringList{kPlain}
+            << QStringList{u"POST authentication"_qs, u"POST <id> DELETE"_qs};
         QTest::newRow("not JSON") << u"Publish"_qs << 1
                                   << FailureSetup{u"none"_qs, good, int(Fault::Html), 1}
                                   << QStringList{kPlain} << loginAndPut;

@@ -422,6 +422,8 @@ private slots:
         row("login: token that could change the line", blog, Fault::Canned,
             Endpoint::Authentication, 200, "{\"accessToken\":\"a b -d x=y\"}", {kPlain}, false);
         row("upload: no reply", blog, Fault::Empty, Endpoint::Create, 0, {}, {kPlain}, true);
+        row("upload: a byte-order mark and blanks", blog, Fault::Canned, Endpoint::Create, 200,
+            "\xEF\xBB\xBF \r\n", {kPlain}, true);
         row("upload: error reply", blog, Fault::ErrorReply, Endpoint::Create, 404, {},
             {u"An error occurs.(404)"_qs}, true);
         row("upload: not JSON", blog, Fault::Garbage, Endpoint::Create, 0, {}, {}, true);
