@@ -162,6 +162,8 @@ void endRequests(std::chrono::milliseconds grace) {
     while (at < current && !abortAt.compare_exchange_weak(current, at)) {
     }
     closing = true;
+    // Nothing the user did while a request waited can act in a run that is ending.
+    platform::InputHold::endOfRun();
 }
 
 void abortRequests() {
@@ -171,6 +173,7 @@ void abortRequests() {
 void resetAbortForTests() {
     closing = false;
     abortAt = kNever;
+    platform::InputHold::resetForTests();
 }
 
 QByteArray performRequest(const CurlRequest &request) {
@@ -272,13 +275,10 @@ QByteArray runRequestBytes(const QString &commandLine) {
     // message box, never. The quit is queued, so it is seen even when the transfer ends before
     // exec() starts. exec() returns at once while the application is quitting; then wait for
     // the worker's queued call by plain event processing.
-    platform::InputHold hold;
+    const platform::InputHold hold;
     loop.exec();
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    // Nothing that was held can act in a run that is ending.
-    if (closing.load())
-        hold.discard();
     worker.join();
     return reply;
 }

@@ -3,19 +3,21 @@
 #include <QObject>
 #include <QPointer>
 
-#include <memory>
+#include <functional>
 #include <vector>
 
 class QEvent;
 
 namespace platform {
 
-// While one lives, what the user does to the app's windows (keys, mouse buttons and moves with
-// a button down, the wheel, input-method text) is held back, and is given again in the same
-// order when it ends, to be taken by the next event loop: a request's wait repaints the window
-// and still sees a close from the window system or the end of the session, yet no click or key
-// acts until it is over, and no keystroke typed meanwhile is lost. Menu shortcuts are dropped,
-// but for the quit item's, which is a way out.
+// While one lives, nothing the user does acts on the app: only what may pass during a wait
+// passes (a close and the session's end, painting, exposing, resizing and moving, focus and
+// activation, the pointer hovering, timers and the app's own queued calls). The user's input
+// (keys, mouse buttons and drags, the wheel, touch, tablet, input-method text, the keyboard's
+// context menu, any kind not known here) is held and given again, in the order it was made and
+// at the place it was made, once the handler that waited has returned to the main loop; what
+// cannot wait (a drag under way, a menu shortcut but for the quit item's) is dropped. So a
+// request's wait repaints the window and still sees a way out, yet nothing opens inside it.
 class InputHold final : public QObject {
 public:
     InputHold();
@@ -23,19 +25,23 @@ public:
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
 
-    // The run is ending: what was held is dropped instead of given again.
-    void discard() { m_discard = true; }
+    // The run is ending: input held now or later, and input held earlier that is still waiting
+    // to be given again, is dropped, for the rest of the run.
+    static void endOfRun();
+    // For tests only, which end runs and go on in the same process: undoes endOfRun().
+    static void resetForTests();
+
+    struct Held {
+        QPointer<QObject> receiver;
+        // Makes the event afresh from the values it had when it was made.
+        std::function<QEvent *()> remake;
+    };
 
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override;
 
 private:
-    struct Held {
-        QPointer<QObject> receiver;
-        std::unique_ptr<QEvent> event;
-    };
     std::vector<Held> m_held;
-    bool m_discard = false;
 };
 
 } // namespace platform

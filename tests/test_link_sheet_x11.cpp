@@ -5,6 +5,7 @@
 #include "support/BodyText.h"
 #include "support/ModalSheet.h"
 #include "support/TempHome.h"
+#include "support/XInput.h"
 #include "ui/Main.h"
 
 #include <QApplication>
@@ -17,19 +18,6 @@
 
 namespace {
 
-// No window manager runs on the virtual display, so the test does what one would: it
-// activates a window that comes up, and the main window again when a sheet over it has gone.
-// The activation arrives in the window system's own time; ask until it has.
-bool activate(QWidget *window) {
-    return QTest::qWaitFor([window] {
-        if (QApplication::activeWindow() == window &&
-            QGuiApplication::focusWindow() == window->windowHandle())
-            return true;
-        window->activateWindow();
-        return false;
-    });
-}
-
 // What the user meets when the sheet has come up and taken the keyboard.
 struct SheetFocus {
     bool active = false;
@@ -40,13 +28,13 @@ struct SheetFocus {
 // Presses the link button, then types `keys` and presses `finalKey` wherever the focus is.
 SheetFocus typeIntoSheet(Main &window, const QString &keys, Qt::Key finalKey) {
     SheetFocus seen;
-    if (!activate(&window))
+    if (!xinput::activate(&window))
         return seen;
     whileSheetShown(
         &window,
         [&](QWidget *modal) {
             // Should anything below fail, the rescue timer of whileSheetShown hides the sheet.
-            seen.active = modal && activate(modal);
+            seen.active = modal && xinput::activate(modal);
             QWidget *focus = QApplication::focusWidget();
             if (!seen.active || !focus)
                 return;

@@ -13,66 +13,48 @@
 #include "support/RunToTheEnd.h"
 #include "support/TempHome.h"
 #include "support/TestServer.h"
+#include "support/WindowManagerClose.h"
+#include "support/XInput.h"
 #include "ui/EntriesModel.h"
 #include "ui/Main.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <qpa/qwindowsysteminterface.h>
 
-#include <xcb/xcb.h>
+#include <functional>
+#include <optional>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+using namespace std::chrono_literals;
 using Endpoint = TestServer::Endpoint;
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return value;
-}
-
-void sendWindowManagerClose(QWidget *window);
-
-// The way out `way` ("close": the window manager's close; "session": the session's end) as
-// the platform delivers it.
+// The way out `way` as the platform delivers it: "close", the window manager's close; "session",
+// the session's end; "quit key", the quit item's shortcut typed on the keyboard.
 void takeWayOut(const QString &way, QWidget *window) {
     if (way == u"close")
         sendWindowManagerClose(window);
+    else if (way == u"quit key")
+        xinput::key(xinput::kQ, true);
     else
         QWindowSystemInterface::handleApplicationTermination<
             QWindowSystemInterface::SynchronousDelivery>();
-}
-
-// What a window manager sends when the user presses a window's close button.
-void sendWindowManagerClose(QWidget *window) {
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    QVERIFY(x11);
-    xcb_connection_t *connection = x11->connection();
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(window->winId());
-    message.type = atom(connection, "WM_PROTOCOLS");
-    message.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
 }
 
 QString preferences() {
@@ -123,6 +105,51 @@ void saveEditFile(Main &m) {
     QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
 }
 
+// The first listed entry handed to the external editor and its file saved since, so the next
+// tick of the sync uploads it.
+void handedToTheEditorAndSaved(Main &m) {
+    m.ExternalEditorField()->setText(u"/usr/bin/ed"_qs);
+    m.EditorName = u"ed"_qs;
+    selectFirstRow(m);
+    QAction open;
+    open.setData(u"Open"_qs);
+    m.EntriesList_ContextualMenuAction(&open);
+    saveEditFile(m);
+}
+
+// When a menu first came up during the run, on `clock`; -1 while none has.
+class MenuShown final : public QObject {
+public:
+    explicit MenuShown(const QElapsedTimer &clock)
+        : m_clock(clock) {
+        qApp->installEventFilter(this);
+    }
+    qint64 at = -1;
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override {
+        if (at < 0 && event->type() == QEvent::Show && qobject_cast<QMenu *>(receiver))
+            at = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
+// Polls every few milliseconds while the run goes on, inside any loop a handler waits in.
+class Poll {
+public:
+    Poll(QObject *context, const std::function<void()> &look) {
+        QObject::connect(&m_timer, &QTimer::timeout, context, look);
+        m_timer.start(20);
+    }
+    void stop() { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+};
+
 } // namespace
 
 class TestWayOutX11 : public QObject {
@@ -151,6 +178,8 @@ private slots:
                 << QString::fromLatin1(request) << u"close"_qs;
             QTest::addRow("%s, end of session", request)
                 << QString::fromLatin1(request) << u"session"_qs;
+            QTest::addRow("%s, quit key", request)
+                << QString::fromLatin1(request) << u"quit key"_qs;
         }
     }
     void wayOut_whileARequestWaits_endsTheRunWithinSeconds() {
@@ -165,20 +194,16 @@ private slots:
             {0, u"1"_qs, u"Listed"_qs, u"b"_qs, u"Draft"_qs, QString(), QString(), true});
         QPointer<Main> window = openBlogWindow(server);
         Main &m = *window;
-        m.ExternalEditorField()->setText(u"/usr/bin/ed"_qs);
-        m.EditorName = u"ed"_qs;
         App::instance()->AccessToken = server.issueToken();
         m.ReloadButton_Action();
         QCOMPARE(m.EntriesRows()->rowCount(), 1);
-        if (request == u"sync upload") {
-            selectFirstRow(m);
-            QAction open;
-            open.setData(u"Open"_qs);
-            m.EntriesList_ContextualMenuAction(&open);
-            saveEditFile(m);
-        }
+        if (request == u"sync upload")
+            handedToTheEditorAndSaved(m);
         m.TitleField()->setText(u"Unsent title"_qs);
+        m.MainTab()->setCurrentIndex(Main::EditorPanel);
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(xinput::activate(window));
+        m.TitleField()->setFocus();
         QCOMPARE(dialogs.messages, QStringList());
 
         if (request == u"login") {
@@ -210,6 +235,9 @@ private slots:
                 m.EditorCheckTimer_Action();
             }
         });
+        // Typed while the request waits, just before the way out: held, and never given again
+        // in the run that ends.
+        QTimer::singleShot(200, window, [] { xinput::type("zz"); });
         QTimer::singleShot(300, window, [&] {
             QVERIFY(api::requestInProgress());
             requestsAtWayOut = server.requests().size();
@@ -265,6 +293,158 @@ private slots:
         QCOMPARE(saved->id, QString::number(entries.constFirst().id));
         QCOMPARE(saved->title, u"New entry"_qs);
         QCOMPARE(dialogs.messages, QStringList());
+    }
+
+    // The keyboard's menu key, then Escape, pressed while a sync upload waits with the list
+    // focused: nothing opens inside the wait, so the tick returns when the reply comes; the
+    // menu opens only then, the Escape typed after it closes it, and a close is then taken at
+    // once.
+    void menuKey_whileASyncUploadWaits_opensNothingInsideTheWait() {
+        TempHome home;
+        TestServer server;
+        FakeDialogs dialogs;
+        FakeLauncher launcher;
+        const qint64 listed = server.addEntry(
+            {0, u"1"_qs, u"Listed"_qs, u"b"_qs, u"Draft"_qs, QString(), QString(), true});
+        QPointer<Main> window = openBlogWindow(server);
+        Main &m = *window;
+        App::instance()->AccessToken = server.issueToken();
+        m.ReloadButton_Action();
+        handedToTheEditorAndSaved(m);
+        m.MainTab()->setCurrentIndex(Main::EntriesPanel);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(xinput::activate(window));
+        m.EntriesList()->setFocus();
+        server.stallNext(1500ms, Endpoint::Entry);
+
+        QElapsedTimer clock;
+        qint64 tickReturned = -1;
+        qint64 closed = -1;
+        const MenuShown menu(clock);
+        QTimer::singleShot(0, window, [&] {
+            clock.start();
+            m.EditorCheckTimer_Action();
+            tickReturned = clock.elapsed();
+        });
+        QTimer::singleShot(300, window, [] { xinput::key(xinput::kMenu); });
+        QTimer::singleShot(600, window, [] { xinput::key(xinput::kEscape); });
+        Poll poll(window, [&] {
+            // Should the menu stay up, it is closed, so that the test fails instead of hanging.
+            if (clock.elapsed() > 6000 && QApplication::activePopupWidget())
+                QApplication::activePopupWidget()->close();
+            if (closed < 0 && tickReturned >= 0 && menu.at >= 0 &&
+                !QApplication::activePopupWidget()) {
+                closed = clock.elapsed();
+                sendWindowManagerClose(window);
+            }
+        });
+        QCOMPARE(runToTheEnd(15000), 0);
+        const qint64 ended = clock.elapsed();
+
+        QVERIFY2(tickReturned >= 1000 && tickReturned < 2500,
+                 qPrintable(QString::number(tickReturned)));
+        QVERIFY2(menu.at > tickReturned, qPrintable(QString::number(menu.at)));
+        QVERIFY(closed >= 0);
+        QVERIFY2(ended - closed < 1000, qPrintable(QString::number(ended - closed)));
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(server.entry(listed)->title, u"Edited"_qs);
+        QCOMPARE(dialogs.messages, QStringList());
+    }
+
+    // A way out while the context menu is open closes the menu with nothing of it done, and
+    // the window closes once the menu's handler has returned.
+    void wayOut_whileTheContextMenuIsOpen_doesNothingOfIt_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close button") << u"close"_qs;
+        QTest::newRow("end of session") << u"session"_qs;
+    }
+    void wayOut_whileTheContextMenuIsOpen_doesNothingOfIt() {
+        QFETCH(QString, way);
+        TempHome home;
+        TestServer server;
+        FakeDialogs dialogs;
+        FakeBrowser browser;
+        server.addEntry(
+            {0, u"1"_qs, u"Listed"_qs, u"b"_qs, u"Publish"_qs, QString(), QString(), true});
+        QPointer<Main> window = openBlogWindow(server);
+        Main &m = *window;
+        App::instance()->AccessToken = server.issueToken();
+        m.ReloadButton_Action();
+        selectFirstRow(m);
+        m.MainTab()->setCurrentIndex(Main::EntriesPanel);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(xinput::activate(window));
+        m.EntriesList()->setFocus();
+        server.clearRequests();
+
+        bool wayOutTaken = false;
+        QTimer::singleShot(0, window, [] { xinput::key(xinput::kMenu); });
+        Poll poll(window, [&] {
+            if (wayOutTaken || !QApplication::activePopupWidget())
+                return;
+            wayOutTaken = true;
+            // An item chosen with the keyboard, not yet taken.
+            xinput::key(xinput::kDown);
+            takeWayOut(way, window);
+        });
+        QCOMPARE(runToTheEnd(15000), 0);
+        QVERIFY(wayOutTaken);
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(browser.opened, QStringList());
+        QCOMPARE(dialogs.questions, QStringList());
+        QCOMPARE(server.requests().size(), 0);
+        QVERIFY(savedEditorTab());
+    }
+
+    // At the session's end Qt closes a box itself, before the window: the window still closes
+    // only once the handler that showed the box has returned, so the Editor tab is saved last.
+    void sessionEnd_duringTheErrorBoxOfAServerAction_closesAfterTheHandler() {
+        TempHome home;
+        TestServer server;
+        const qint64 listed = server.addEntry(
+            {0, u"1"_qs, u"Listed"_qs, u"b"_qs, u"Draft"_qs, QString(), QString(), true});
+        QPointer<Main> window = openBlogWindow(server);
+        Main &m = *window;
+        App::instance()->AccessToken = server.issueToken();
+        m.ReloadButton_Action();
+        selectFirstRow(m);
+        m.TitleField()->setText(u"Unsent title"_qs);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        server.failNext(TestServer::Fault::ErrorReply, 1, 500, Endpoint::Entry);
+        const QString editorTab = api::editingItemPath(preferences(), u"Blog"_qs);
+
+        std::optional<bool> savedBeforeTheHandlerReturned;
+        QTimer::singleShot(0, window, [&] {
+            QAction publish;
+            publish.setData(u"Publish"_qs);
+            m.EntriesList_ContextualMenuAction(&publish);
+            savedBeforeTheHandlerReturned = QFile::exists(editorTab);
+        });
+        // The real boxes, answered as the user would: OK to the question, and the session ends
+        // while the error is shown.
+        bool sessionEnded = false;
+        Poll poll(window, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || sessionEnded)
+                return;
+            if (box->text().startsWith(u"Are you sure"_qs)) {
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == u"OK"_qs && button->isVisible())
+                        xinput::click(button);
+            } else if (box->text() == u"An error occurs.(500)"_qs) {
+                sessionEnded = true;
+                QWindowSystemInterface::handleApplicationTermination<
+                    QWindowSystemInterface::SynchronousDelivery>();
+            }
+        });
+        QCOMPARE(runToTheEnd(15000), 0);
+        QVERIFY(sessionEnded);
+        QCOMPARE(savedBeforeTheHandlerReturned, std::optional<bool>(false));
+        QTRY_VERIFY(window.isNull());
+        const std::optional<api::EditingItem> saved = savedEditorTab();
+        QVERIFY(saved);
+        QCOMPARE(saved->title, u"Unsent title"_qs);
+        QCOMPARE(server.entry(listed)->status, u"Draft"_qs);
     }
 };
 

@@ -128,7 +128,7 @@ void Main::closeEvent(QCloseEvent *event) {
 }
 
 bool Main::handlerIsWaiting() const {
-    return api::requestInProgress() || QApplication::activeModalWidget();
+    return api::requestInProgress() || m_nestedWaits > 0 || QApplication::activeModalWidget();
 }
 
 void Main::beginWayOut() {
@@ -144,9 +144,12 @@ void Main::beginWayOut() {
 
 void Main::finishWayOut() {
     if (handlerIsWaiting()) {
-        // A box that was up before the way out was asked is answered as dismissed.
+        // A box that was up before the way out was asked is answered as dismissed, and the
+        // context menu is closed with nothing chosen.
         if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             box->reject();
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
         QTimer::singleShot(kWayOutPollMs, this, &Main::finishWayOut);
         return;
     }
@@ -161,6 +164,7 @@ void Main::showMessage(const QString &text) {
     // A box opened after the way out would block the window that is about to close.
     if (wayOutAsked())
         return;
+    const NestedWait wait(*this);
     platform::Dialogs::current().message(this, text);
 }
 

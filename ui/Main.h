@@ -277,8 +277,26 @@ private:
     bool m_quitRequested = false;
     bool m_closeHandled = false;
     bool m_wayOut = false;
+    int m_nestedWaits = 0;
 
-    // A handler waits further down the stack, for its request or in a modal box.
+    // Lives while a handler waits in a loop of its own: a box, a sheet, a picker or the context
+    // menu. Qt closes a box itself at the session's end, before the window, so the box being
+    // gone does not mean that the handler that showed it has returned.
+    class NestedWait {
+    public:
+        explicit NestedWait(Main &window)
+            : m_window(window) {
+            ++m_window.m_nestedWaits;
+        }
+        ~NestedWait() { --m_window.m_nestedWaits; }
+        NestedWait(const NestedWait &) = delete;
+        NestedWait &operator=(const NestedWait &) = delete;
+
+    private:
+        Main &m_window;
+    };
+
+    // A handler waits further down the stack, for its request, in a box or in the context menu.
     bool handlerIsWaiting() const;
     // A way out came while a handler waits: requests get a short grace, no box opens, and the
     // window closes when the handler is done.

@@ -196,7 +196,13 @@ void Main::_CreateControls0() {
         EntriesList_ConstructContextualMenu(&menu, inList.x(), inList.y());
         if (menu.isEmpty())
             return;
-        if (QAction *chosen = menu.exec(m_EntriesList->viewport()->mapToGlobal(at)))
+        QAction *chosen = nullptr;
+        {
+            const NestedWait wait(*this);
+            chosen = menu.exec(m_EntriesList->viewport()->mapToGlobal(at));
+        }
+        // A way out closes the menu: what was chosen in it is not done in a run that ends.
+        if (chosen && !wayOutAsked())
             EntriesList_ContextualMenuAction(chosen);
     });
 

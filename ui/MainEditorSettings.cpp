@@ -11,7 +11,10 @@
 #include <QLineEdit>
 
 void Main::EditorSelect_Action() {
-    QString path = GetApplication({});
+    QString path = [this] {
+        const NestedWait wait(*this);
+        return GetApplication({});
+    }();
     if (path.isEmpty())
         return;
     // An application bundle comes back as a folder path ending in "/".

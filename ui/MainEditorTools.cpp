@@ -49,7 +49,10 @@ void Main::PushButton4_Action() {
 }
 
 void Main::PushButton5_Action() {
-    const std::optional<QString> address = askLinkAddress(this);
+    const std::optional<QString> address = [this] {
+        const NestedWait wait(*this);
+        return askLinkAddress(this);
+    }();
     if (!address)
         return;
     replaceBodySelection(BodyArea(),

@@ -1,5 +1,7 @@
 #include "RunToTheEnd.h"
 
+#include "api/RequestRunner.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
@@ -7,7 +9,11 @@
 int runToTheEnd(int watchdogMs) {
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        // A handler may be waiting for a request the server holds: it must end too.
+        api::abortRequests();
+        QCoreApplication::exit(1);
+    });
     watchdog.start(watchdogMs);
     return QCoreApplication::exec();
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPoint>
+
+#include <cstdint>
+
+class QWidget;
+
+// The user's pointer and keys as the X server delivers them: each goes through the server
+// (XTest), which sends it to the window under the pointer or with the input focus, as it sends a
+// real mouse's and keyboard's. Only on the xcb platform. Nothing waits for the input to arrive:
+// the app's event loop takes it whenever it next reads from the server.
+namespace xinput {
+
+// Keysyms of the keys the tests use (X11/keysymdef.h).
+constexpr uint32_t kEscape = 0xff1b;
+constexpr uint32_t kMenu = 0xff67;
+constexpr uint32_t kControl = 0xffe3;
+constexpr uint32_t kReturn = 0xff0d;
+constexpr uint32_t kDown = 0xff54;
+constexpr uint32_t kQ = 0x71;
+
+// No window manager runs on the virtual display, so a test does what one would: it activates
+// `window` and waits until the keyboard focus is there. False when it never came.
+bool activate(QWidget *window);
+
+// Moves the pointer to `global` (screen coordinates).
+void moveTo(QPoint global);
+// Moves the pointer over `widget` (its middle, or `at` in its coordinates) and clicks the left
+// button there.
+void click(const QWidget *widget);
+void click(const QWidget *widget, QPoint at);
+// Presses and releases the key of `keysym`, with Control held when `control` is set.
+void key(uint32_t keysym, bool control = false);
+// Types `latin1` (lower-case letters, digits and blanks) key by key.
+void type(const char *latin1);
+
+} // namespace xinput
