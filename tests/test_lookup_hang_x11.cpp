@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include <dlfcn.h>
 #include <netdb.h>
@@ -68,17 +69,10 @@ extern "C" int getaddrinfo(const char *node, const char *service, const addrinfo
 class TestLookupHangX11 : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        api::resetAbortForTests();
-        App::instance()->AccessToken.clear();
-        // The window's own close handling must end the run, not Qt's last-window rule.
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-    }
+    void init() { m_run.emplace(); }
     void cleanup() {
         releaseHangingLookups();
-        QGuiApplication::setQuitOnLastWindowClosed(true);
-        App::instance()->AccessToken.clear();
-        api::resetAbortForTests();
+        m_run.reset();
     }
 
     // Reload asks for the API host, whose lookup hangs; the window manager's close half a
@@ -117,6 +111,9 @@ private slots:
         QTRY_VERIFY(window.isNull());
         QCOMPARE(dialogs.messages, QStringList());
     }
+
+private:
+    std::optional<EndingRun> m_run;
 };
 
 TESSALINE_TEST_MAIN(TestLookupHangX11)

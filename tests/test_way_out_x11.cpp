@@ -57,6 +57,13 @@ void takeWayOut(const QString &way, QWidget *window) {
             QWindowSystemInterface::SynchronousDelivery>();
 }
 
+// A table's column "way" with a row for each way out that comes from the window system.
+void windowSystemWaysOut() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close button") << u"close"_qs;
+    QTest::newRow("end of session") << u"session"_qs;
+}
+
 QString preferences() {
     return platform::preferencesFolder();
 }
@@ -81,6 +88,23 @@ Main *openBlogWindow(const TestServer &server) {
     m->SaveButton_Action();
     return m;
 }
+
+// The window as the user leaves it before a request on a listed entry: profile "Blog" saved and
+// logged in, and its one entry, of `status`, listed by Reload.
+struct ListedBlog {
+    explicit ListedBlog(const QString &status = QStringLiteral("Draft")) {
+        listed = server.addEntry(
+            {0, u"1"_qs, u"Listed"_qs, u"b"_qs, status, QString(), QString(), true});
+        window = openBlogWindow(server);
+        App::instance()->AccessToken = server.issueToken();
+        window->ReloadButton_Action();
+    }
+
+    TempHome home;
+    TestServer server;
+    qint64 listed = 0;
+    QPointer<Main> window;
+};
 
 void selectFirstRow(Main &m) {
     m.EntriesList()->selectionModel()->select(m.EntriesRows()->index(0, 0),
@@ -155,17 +179,8 @@ private:
 class TestWayOutX11 : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        api::resetAbortForTests();
-        App::instance()->AccessToken.clear();
-        // The window's own close handling must end the run, not Qt's last-window rule.
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-    }
-    void cleanup() {
-        QGuiApplication::setQuitOnLastWindowClosed(true);
-        App::instance()->AccessToken.clear();
-        api::resetAbortForTests();
-    }
+    void init() { m_run.emplace(); }
+    void cleanup() { m_run.reset(); }
 
     // Whatever request a handler waits for, the close button (as the window manager sends it)
     // and the session's end are taken at once: the request gets two seconds more, no box opens,
@@ -186,16 +201,13 @@ private slots:
         QFETCH(QString, request);
         QFETCH(QString, way);
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        TempHome home;
-        TestServer server;
         FakeDialogs dialogs;
         FakeLauncher launcher;
-        const qint64 listed = server.addEntry(
-            {0, u"1"_qs, u"Listed"_qs, u"b"_qs, u"Draft"_qs, QString(), QString(), true});
-        QPointer<Main> window = openBlogWindow(server);
+        ListedBlog blog;
+        TestServer &server = blog.server;
+        const qint64 listed = blog.listed;
+        QPointer<Main> &window = blog.window;
         Main &m = *window;
-        App::instance()->AccessToken = server.issueToken();
-        m.ReloadButton_Action();
         QCOMPARE(m.EntriesRows()->rowCount(), 1);
         if (request == u"sync upload")
             handedToTheEditorAndSaved(m);
@@ -264,11 +276,7 @@ private slots:
 
     // A reply that comes within the grace is used as usual: the new entry's id reaches the
     // saved Editor tab, so the next run's Send updates it instead of making a second one.
-    void wayOut_aReplyWithinTheGraceIsKept_data() {
-        QTest::addColumn<QString>("way");
-        QTest::newRow("close button") << u"close"_qs;
-        QTest::newRow("end of session") << u"session"_qs;
-    }
+    void wayOut_aReplyWithinTheGraceIsKept_data() { windowSystemWaysOut(); }
     void wayOut_aReplyWithinTheGraceIsKept() {
         QFETCH(QString, way);
         TempHome home;
@@ -300,16 +308,13 @@ private slots:
     // menu opens only then, the Escape typed after it closes it, and a close is then taken at
     // once.
     void menuKey_whileASyncUploadWaits_opensNothingInsideTheWait() {
-        TempHome home;
-        TestServer server;
         FakeDialogs dialogs;
         FakeLauncher launcher;
-        const qint64 listed = server.addEntry(
-            {0, u"1"_qs, u"Listed"_qs, u"b"_qs, u"Draft"_qs, QString(), QString(), true});
-        QPointer<Main> window = openBlogWindow(server);
+        ListedBlog blog;
+        TestServer &server = blog.server;
+        const qint64 listed = blog.listed;
+        QPointer<Main> &window = blog.window;
         Main &m = *window;
-        App::instance()->AccessToken = server.issueToken();
-        m.ReloadButton_Action();
         handedToTheEditorAndSaved(m);
         m.MainTab()->setCurrentIndex(Main::EntriesPanel);
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -353,23 +358,15 @@ private slots:
 
     // A way out while the context menu is open closes the menu with nothing of it done, and
     // the window closes once the menu's handler has returned.
-    void wayOut_whileTheContextMenuIsOpen_doesNothingOfIt_data() {
-        QTest::addColumn<QString>("way");
-        QTest::newRow("close button") << u"close"_qs;
-        QTest::newRow("end of session") << u"session"_qs;
-    }
+    void wayOut_whileTheContextMenuIsOpen_doesNothingOfIt_data() { windowSystemWaysOut(); }
     void wayOut_whileTheContextMenuIsOpen_doesNothingOfIt() {
         QFETCH(QString, way);
-        TempHome home;
-        TestServer server;
         FakeDialogs dialogs;
         FakeBrowser browser;
-        server.addEntry(
-            {0, u"1"_qs, u"Listed"_qs, u"b"_qs, u"Publish"_qs, QString(), QString(), true});
-        QPointer<Main> window = openBlogWindow(server);
+        ListedBlog blog(u"Publish"_qs);
+        TestServer &server = blog.server;
+        QPointer<Main> &window = blog.window;
         Main &m = *window;
-        App::instance()->AccessToken = server.issueToken();
-        m.ReloadButton_Action();
         selectFirstRow(m);
         m.MainTab()->setCurrentIndex(Main::EntriesPanel);
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -399,14 +396,10 @@ private slots:
     // At the session's end Qt closes a box itself, before the window: the window still closes
     // only once the handler that showed the box has returned, so the Editor tab is saved last.
     void sessionEnd_duringTheErrorBoxOfAServerAction_closesAfterTheHandler() {
-        TempHome home;
-        TestServer server;
-        const qint64 listed = server.addEntry(
-            {0, u"1"_qs, u"Listed"_qs, u"b"_qs, u"Draft"_qs, QString(), QString(), true});
-        QPointer<Main> window = openBlogWindow(server);
+        ListedBlog blog;
+        TestServer &server = blog.server;
+        QPointer<Main> &window = blog.window;
         Main &m = *window;
-        App::instance()->AccessToken = server.issueToken();
-        m.ReloadButton_Action();
         selectFirstRow(m);
         m.TitleField()->setText(u"Unsent title"_qs);
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -444,8 +437,11 @@ private slots:
         const std::optional<api::EditingItem> saved = savedEditorTab();
         QVERIFY(saved);
         QCOMPARE(saved->title, u"Unsent title"_qs);
-        QCOMPARE(server.entry(listed)->status, u"Draft"_qs);
+        QCOMPARE(server.entry(blog.listed)->status, u"Draft"_qs);
     }
+
+private:
+    std::optional<EndingRun> m_run;
 };
 
 TESSALINE_TEST_MAIN(TestWayOutX11)

@@ -1,8 +1,10 @@
 #include "RunToTheEnd.h"
 
 #include "api/RequestRunner.h"
+#include "app/App.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QObject>
 #include <QTimer>
 
@@ -16,4 +18,16 @@ int runToTheEnd(int watchdogMs) {
     });
     watchdog.start(watchdogMs);
     return QCoreApplication::exec();
+}
+
+EndingRun::EndingRun() {
+    api::resetAbortForTests();
+    App::instance()->AccessToken.clear();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+EndingRun::~EndingRun() {
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    App::instance()->AccessToken.clear();
+    api::resetAbortForTests();
 }
