@@ -8,12 +8,10 @@
 #include "api/EntryPost.h"
 #include "api/ErrorReply.h"
 #include "api/Json.h"
-#include "api/RequestRunner.h"
 #include "api/ServerText.h"
 #include "editor/EditFiles.h"
 #include "editor/EditRecord.h"
 #include "editor/Sync.h"
-#include "platform/Dialogs.h"
 #include "platform/FileTimes.h"
 #include "platform/Folders.h"
 #include "ui/EntriesModel.h"
@@ -39,10 +37,9 @@ std::optional<QByteArray> readBytes(const QString &path) {
 void Main::EditorCheckTimer_Action() {
     // A tick started inside another one (while that waits for its request or its message box)
     // would upload the same files again, for a new entry a second entry; one inside another
-    // handler's request, or under a box or a menu, would change the list and show messages
-    // behind the user's back. It is skipped, and the next tick does the work.
-    if (m_syncRunning || wayOutAsked() || api::requestInProgress() ||
-        QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    // handler's wait, or under any menu, would change the list and show messages behind the
+    // user's back. It is skipped, and the next tick does the work.
+    if (m_syncRunning || wayOutAsked() || handlerIsWaiting() || QApplication::activePopupWidget())
         return;
     if (!EditingEntries)
         return;
