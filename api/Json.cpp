@@ -20,8 +20,6 @@ namespace api {
 
 namespace {
 
-constexpr qsizetype kMarkLength = sizeof(kUtf8ByteOrderMark) - 1;
-
 bool isJsonSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -89,9 +87,7 @@ const char *skipSpace(const char *p, const char *end) {
 // skipped, before the white space. A second one, or one after white space, is text, and the
 // text is then no JSON.
 const char *skipLeadingSpace(const char *p, const char *end) {
-    if (QByteArrayView(p, end).startsWith(kUtf8ByteOrderMark))
-        p += kMarkLength;
-    return skipSpace(p, end);
+    return skipSpace(afterByteOrderMark(QByteArrayView(p, end)).data(), end);
 }
 
 QString numberText(double v, std::optional<qint64> whole) {
@@ -149,7 +145,7 @@ std::optional<QByteArray> rewrittenByQt(QByteArrayView text) {
         } else if (QByteArrayView(p, end).startsWith(kUtf8ByteOrderMark)) {
             bytes.append(run, p - run);
             bytes += "\\ufeff";
-            p += kMarkLength;
+            p += kUtf8ByteOrderMarkLength;
             run = p;
         } else {
             ++p;

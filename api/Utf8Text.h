@@ -14,5 +14,12 @@ QString textFromUtf8(QByteArrayView utf8);
 
 // U+FEFF in UTF-8: a byte-order mark where a file or a text begins with it.
 inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+inline constexpr qsizetype kUtf8ByteOrderMarkLength = sizeof(kUtf8ByteOrderMark) - 1;
+
+// `utf8` past the one byte-order mark it may begin with, where a whole file or reply is read
+// and the mark is no part of its content.
+inline QByteArrayView afterByteOrderMark(QByteArrayView utf8) {
+    return utf8.startsWith(kUtf8ByteOrderMark) ? utf8.sliced(kUtf8ByteOrderMarkLength) : utf8;
+}
 
 } // namespace api

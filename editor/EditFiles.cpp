@@ -59,9 +59,7 @@ EditFileText readEditFile(const QByteArray &content, bool markdown) {
     // Only the file's own start may hold a byte-order mark, which some editors put there: it
     // is no part of the title (nor of a body that is the whole file). Anywhere else, U+FEFF
     // is the entry's text.
-    QByteArrayView text(content);
-    if (text.startsWith(api::kUtf8ByteOrderMark))
-        text = text.sliced(qstrlen(api::kUtf8ByteOrderMark));
+    const QByteArrayView text = api::afterByteOrderMark(content);
     qsizetype lineEnd = 0;
     while (lineEnd < text.size() && text.at(lineEnd) != '\r' && text.at(lineEnd) != '\n')
         ++lineEnd;
