@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,7 +12,9 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -66,9 +69,7 @@ bool mayPass(const QEvent *event) {
     case QEvent::HoverEnter:
     case QEvent::HoverLeave:
     case QEvent::HoverMove:
-    // Questions that change nothing (whether a key is a widget's own rather than a shortcut's,
-    // where an input method should show its window).
-    case QEvent::ShortcutOverride:
+    // A question that changes nothing (where an input method should show its window).
     case QEvent::InputMethodQuery:
     // Timers and queued calls, the request's own end among them.
     case QEvent::Timer:
@@ -109,6 +110,21 @@ template <typename Event> Event *stamped(Event *event, quint64 timestamp) {
     return event;
 }
 
+// How to make the key of `event` again later, as an event of `type`.
+std::function<QEvent *()> remakeKey(QEvent::Type type, const QKeyEvent *e) {
+    const QPointer<const QInputDevice> device = e->device();
+    return
+        [type, device, key = e->key(), modifiers = e->modifiers(), scanCode = e->nativeScanCode(),
+         virtualKey = e->nativeVirtualKey(), nativeModifiers = e->nativeModifiers(),
+         text = e->text(), autoRepeat = e->isAutoRepeat(), count = quint16(e->count()),
+         timestamp = e->timestamp()] {
+            return stamped(new QKeyEvent(type, key, modifiers, scanCode, virtualKey,
+                                         nativeModifiers, text, autoRepeat, count,
+                                         deviceOr(device, QInputDevice::primaryKeyboard())),
+                           timestamp);
+        };
+}
+
 // How to make `event` again later, from values taken now: an event's own copy (clone()) of a
 // pointer event shares its point with the events that come after it from the same device, so a
 // held press or release would move wherever the pointer went since. Nothing for what cannot be
@@ -117,20 +133,8 @@ std::function<QEvent *()> remakeLater(const QEvent *event) {
     const QEvent::Type type = event->type();
     switch (type) {
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        const auto *e = static_cast<const QKeyEvent *>(event);
-        const QPointer<const QInputDevice> device = e->device();
-        return [type, device, key = e->key(), modifiers = e->modifiers(),
-                scanCode = e->nativeScanCode(), virtualKey = e->nativeVirtualKey(),
-                nativeModifiers = e->nativeModifiers(), text = e->text(),
-                autoRepeat = e->isAutoRepeat(), count = quint16(e->count()),
-                timestamp = e->timestamp()] {
-            return stamped(new QKeyEvent(type, key, modifiers, scanCode, virtualKey,
-                                         nativeModifiers, text, autoRepeat, count,
-                                         deviceOr(device, QInputDevice::primaryKeyboard())),
-                           timestamp);
-        };
-    }
+    case QEvent::KeyRelease:
+        return remakeKey(type, static_cast<const QKeyEvent *>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -199,7 +203,12 @@ std::function<QEvent *()> remakeLater(const QEvent *event) {
             points.append(
                 {point.id(), point.state(), point.scenePosition(), point.globalPosition()});
         const QPointer<const QPointingDevice> device = e->pointingDevice();
-        return [type, device, points, modifiers = e->modifiers(), timestamp = e->timestamp()] {
+        return [type, device, points, modifiers = e->modifiers(),
+                timestamp = e->timestamp()]() -> QEvent * {
+            // A touch is read through its own device, which no other can stand in for: once the
+            // touch screen is gone, its touch is dropped.
+            if (!device)
+                return nullptr;
             QList<QEventPoint> made;
             for (const Point &point : points)
                 made.append(QEventPoint(point.id, point.state, point.scene, point.global));
@@ -236,32 +245,91 @@ std::function<QEvent *()> remakeLater(const QEvent *event) {
     return [copy] { return copy->clone(); };
 }
 
-// Input held during a wait, given again once the handler that waited has returned to the
-// loop it was called from. A deferred deletion waits for exactly that: unlike a posted event or
-// a timer, it is not taken by a loop nested inside the handler (the message box it opens next).
-// The input is then queued as the window system would have queued it, all of it at once: a
-// click that opens a box or the context menu leaves what follows to that box or menu as Qt
-// routes it (keys to the menu, nothing to a window the box blocks), and a click that starts a
-// request has the rest held again by that request's wait, ahead of what the user does there.
-class HeldInput final : public QObject {
+using Batch = std::deque<InputHold::Held>;
+
+// The held input being given again now, for a wait that a given event starts to take over.
+std::shared_ptr<Batch> beingGiven;
+
+// Drops each press whose release the user made where it could not be held, on a window that a
+// box blocked, after the wait and before this turn: given alone, such a press would leave its
+// button down for good, and with no wait it would have met the box too. Read before any of the
+// batch is given, while Qt's button state is still the user's: a mouse event given to a window
+// sets it.
+void dropPressesReleasedUnseen(Batch &batch) {
+    const Qt::MouseButtons down = QGuiApplication::mouseButtons();
+    for (auto press = batch.begin(); press != batch.end();) {
+        const auto releasesIt = [button = press->button](const InputHold::Held &later) {
+            return later.type == QEvent::MouseButtonRelease && later.button == button;
+        };
+        if (press->type == QEvent::MouseButtonPress && !(down & press->button) &&
+            std::none_of(std::next(press), batch.end(), releasesIt))
+            press = batch.erase(press);
+        else
+            ++press;
+    }
+}
+
+void give(const InputHold::Held &held) {
+    if (!held.receiver)
+        return;
+    const std::unique_ptr<QEvent> event(held.remake());
+    if (event)
+        QCoreApplication::sendEvent(held.receiver, event.get());
+}
+
+// Gives `batch` again, oldest first, each event made only at its turn: Qt's single-point events
+// of one device share one point, which each new event rewrites, so an event made ahead of its
+// turn would be read with the positions of the events made after it. As the window system
+// would deliver them:
+// - an event that starts a request has the rest held again by that request's wait (its hold
+//   takes `beingGiven` over), ahead of what the user does during it;
+// - an event that opens a box or the context menu has the rest given inside its loop (the call
+//   queued before each event), where Qt routes it as it routes the user's input (keys to the
+//   menu, nothing to a window the box blocks);
+// - once the run is ending, the rest is dropped.
+void giveInTurn(const std::shared_ptr<Batch> &batch) {
+    const std::shared_ptr<Batch> outer = std::exchange(beingGiven, batch);
+    while (!batch->empty() && !runEnding) {
+        InputHold::Held next = std::move(batch->front());
+        batch->pop_front();
+        if (!batch->empty())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [rest = std::weak_ptr<Batch>(batch)] {
+                    if (const std::shared_ptr<Batch> batch = rest.lock())
+                        giveInTurn(batch);
+                },
+                Qt::QueuedConnection);
+        give(next);
+    }
+    if (runEnding)
+        batch->clear();
+    beingGiven = outer;
+}
+
+// Gives a wait's input again once the handler that waited has returned to the loop it was
+// called from. A deferred deletion waits for exactly that: unlike a posted event or a timer, it
+// is not taken by a loop nested inside the handler (the message box it opens next).
+class Turn final : public QObject {
 public:
-    explicit HeldInput(std::vector<InputHold::Held> events)
-        : m_events(std::move(events)) {}
-    ~HeldInput() override {
-        if (runEnding)
-            return;
-        for (InputHold::Held &held : m_events)
-            if (held.receiver)
-                QCoreApplication::postEvent(held.receiver, held.remake());
+    explicit Turn(Batch events)
+        : m_events(std::make_shared<Batch>(std::move(events))) {}
+    ~Turn() override {
+        dropPressesReleasedUnseen(*m_events);
+        giveInTurn(m_events);
     }
 
 private:
-    std::vector<InputHold::Held> m_events;
+    std::shared_ptr<Batch> m_events;
 };
 
 } // namespace
 
 InputHold::InputHold() {
+    // A given-again event that starts this wait leaves the rest of its input to it: made before
+    // anything the user does now, it is given first.
+    if (beingGiven)
+        std::swap(m_held, *beingGiven);
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
@@ -271,7 +339,7 @@ InputHold::~InputHold() {
         app->removeEventFilter(this);
     if (runEnding || m_held.empty())
         return;
-    (new HeldInput(std::move(m_held)))->deleteLater();
+    (new Turn(std::move(m_held)))->deleteLater();
 }
 
 void InputHold::endOfRun() {
@@ -283,22 +351,42 @@ void InputHold::resetForTests() {
 }
 
 bool InputHold::eventFilter(QObject *receiver, QEvent *event) {
-    if (event->type() == QEvent::Shortcut) {
-        // A shortcut's key does not come again, so a shortcut cannot wait: it is dropped, but
-        // for the way out.
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The window system asks whether a key is a widget's own before the shortcut map may
+        // take it: that is the last sight of the key a shortcut takes.
+        if (event->spontaneous() && receiver->isWindowType())
+            m_shortcutKey = {receiver, QEvent::KeyPress, Qt::NoButton,
+                             remakeKey(QEvent::KeyPress, static_cast<const QKeyEvent *>(event))};
+        return false;
+    case QEvent::Shortcut: {
+        // The way out is taken at once. Any other shortcut waits its turn as the key it came
+        // from, which the shortcut map is asked about again when it is given: so Select All
+        // acts on the field that the clicks before it focus.
         const auto *action = qobject_cast<const QAction *>(receiver);
-        return !(action && action->menuRole() == QAction::QuitRole);
+        if (action && action->menuRole() == QAction::QuitRole)
+            return false;
+        if (!runEnding && m_shortcutKey.remake)
+            m_held.push_back(std::exchange(m_shortcutKey, {}));
+        return true;
+    }
+    default:
+        break;
     }
     if (mayPass(event) || !fromOutside(event))
         return false;
     if (runEnding)
         return true;
     std::function<QEvent *()> remake = remakeLater(event);
-    if (remake)
-        m_held.push_back({receiver, std::move(remake)});
-    else
+    if (!remake) {
         // Refused, so a drag over the window ends as if the window took none.
         event->ignore();
+        return true;
+    }
+    Qt::MouseButton button = Qt::NoButton;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        button = static_cast<const QMouseEvent *>(event)->button();
+    m_held.push_back({receiver, event->type(), button, std::move(remake)});
     return true;
 }
 

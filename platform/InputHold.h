@@ -1,23 +1,24 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 
+#include <deque>
 #include <functional>
-#include <vector>
-
-class QEvent;
 
 namespace platform {
 
 // While one lives, nothing the user does acts on the app: only what may pass during a wait
 // passes (a close and the session's end, painting, exposing, resizing and moving, focus and
 // activation, the pointer hovering, timers and the app's own queued calls). The user's input
-// (keys, mouse buttons and drags, the wheel, touch, tablet, input-method text, the keyboard's
-// context menu, any kind not known here) is held and given again, in the order it was made and
-// at the place it was made, once the handler that waited has returned to the main loop; what
-// cannot wait (a drag under way, a menu shortcut but for the quit item's) is dropped. So a
-// request's wait repaints the window and still sees a way out, yet nothing opens inside it.
+// (keys, the keys of menu shortcuts, mouse buttons and drags, the wheel, touch, tablet,
+// input-method text, the keyboard's context menu, any kind not known here) is held and given
+// again, in the order it was made and at the place it was made, once the handler that waited
+// has returned to the main loop, each event at its turn, as the window system would have given
+// it. The quit item's shortcut is taken at once; a drag under way cannot wait and is refused.
+// So a request's wait repaints the window and still sees a way out, yet nothing opens inside
+// it.
 class InputHold final : public QObject {
 public:
     InputHold();
@@ -33,7 +34,11 @@ public:
 
     struct Held {
         QPointer<QObject> receiver;
-        // Makes the event afresh from the values it had when it was made.
+        QEvent::Type type = QEvent::None;
+        // The button a press or a release is of.
+        Qt::MouseButton button = Qt::NoButton;
+        // Makes the event afresh from the values it had when it was made; nullptr when it can
+        // no longer be made (its device is gone).
         std::function<QEvent *()> remake;
     };
 
@@ -41,7 +46,9 @@ protected:
     bool eventFilter(QObject *receiver, QEvent *event) override;
 
 private:
-    std::vector<Held> m_held;
+    std::deque<Held> m_held;
+    // The key that the shortcut map is being asked about, kept until a shortcut takes it.
+    Held m_shortcutKey;
 };
 
 } // namespace platform

@@ -2,19 +2,31 @@
 // X server, as a mouse's and a keyboard's do, while a handler waits for a request that the
 // server holds back; they act once the request has ended, where and in the order they were made.
 #include "api/RequestRunner.h"
+#include "editor/HtmlTags.h"
+#include "platform/Dialogs.h"
 #include "support/AppTestMain.h"
 #include "support/BodyText.h"
 #include "support/ServerWindow.h"
 #include "support/XInput.h"
 #include "ui/Main.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+
+#include <map>
 
 using namespace std::chrono_literals;
 using Endpoint = TestServer::Endpoint;
@@ -37,11 +49,329 @@ QPoint centerOf(const QWidget *widget) {
     return widget->mapToGlobal(widget->rect().center());
 }
 
+// Where a step's target is: the widget and the point in it. "NAME" is the middle of the control
+// of that object name; "NAME@end" the right end of a one-line field (its caret goes after its
+// text); "BodyArea@N" the body where its caret position N is; "tab:N" the tab of panel N.
+std::pair<QWidget *, QPoint> target(Main &m, const QString &name) {
+    if (name.startsWith(u"tab:")) {
+        QTabBar *tabs = m.MainTab()->tabBar();
+        return {tabs, tabs->tabRect(name.mid(4).toInt()).center()};
+    }
+    const QString control = name.section(u'@', 0, 0);
+    const QString at = name.section(u'@', 1);
+    if (control == u"BodyArea") {
+        QPlainTextEdit *body = m.BodyArea();
+        QTextCursor caret(body->document());
+        caret.setPosition(at == u"end" ? body->document()->characterCount() - 1 : at.toInt());
+        return {body->viewport(), body->cursorRect(caret).center()};
+    }
+    auto *widget = m.findChild<QWidget *>(control);
+    if (!widget)
+        return {nullptr, QPoint()};
+    if (at == u"end")
+        return {widget, QPoint(widget->width() - 4, widget->height() / 2)};
+    return {widget, widget->rect().center()};
+}
+
+QMessageBox *boxUp() {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    return box && box->isVisible() && box->windowHandle()->isExposed() ? box : nullptr;
+}
+
+// Makes the user's steps one after the other, each as soon as what it waits for has come:
+//   "click T", "press T"   the left button over target T (see target())
+//   "release"              the left button, wherever the pointer is
+//   "type TEXT", "ctrl K"  keys
+//   "wheel T N"            N notches of the wheel down, over T
+//   "reply"                waits until no request waits any more
+//   "box", "ok", "no box"  waits for a message box; clicks its OK; waits until none is up
+class UserSteps final : public QObject {
+public:
+    UserSteps(Main &m, const QStringList &steps)
+        : m_main(m)
+        , m_steps(steps) {
+        connect(&m_timer, &QTimer::timeout, this, [this] { next(); });
+    }
+    void startIn(int ms) {
+        QTimer::singleShot(ms, this, [this] { m_timer.start(10); });
+    }
+    bool done() const { return m_done == m_steps.size(); }
+
+private:
+    void next() {
+        if (done()) {
+            m_timer.stop();
+            return;
+        }
+        const QString step = m_steps.at(m_done);
+        const qsizetype blank = step.indexOf(u' ');
+        const QString verb = step.left(blank);
+        const QString rest = blank < 0 ? QString() : step.mid(blank + 1);
+        if (verb == u"reply") {
+            // Some time with no request waiting, so the handler has returned.
+            m_quiet = api::requestInProgress() ? 0 : m_quiet + 1;
+            if (m_quiet < 10)
+                return;
+        } else if (verb == u"box") {
+            if (!boxUp())
+                return;
+        } else if (step == u"no box") {
+            if (QApplication::activeModalWidget())
+                return;
+        } else if (verb == u"ok") {
+            // Each "ok" answers a box of its own: the one before must have gone first.
+            QMessageBox *box = boxUp();
+            if (m_answered || !box)
+                return;
+            m_answered = box;
+            xinput::click(box->button(QMessageBox::Ok));
+        } else if (verb == u"click" || verb == u"press") {
+            const auto [widget, at] = target(m_main, rest);
+            QVERIFY2(widget, qPrintable(step));
+            if (verb == u"click")
+                xinput::click(widget, at);
+            else
+                xinput::press(widget, at);
+        } else if (verb == u"release") {
+            xinput::release();
+        } else if (verb == u"type") {
+            xinput::type(rest.toLatin1().constData());
+        } else if (verb == u"ctrl") {
+            xinput::key(rest.at(0).unicode(), true);
+        } else if (verb == u"wheel") {
+            const auto [widget, at] = target(m_main, rest.section(u' ', 0, 0));
+            QVERIFY2(widget, qPrintable(step));
+            xinput::wheel(widget, rest.section(u' ', 1).toInt());
+        } else {
+            QFAIL(qPrintable(u"unknown step: "_qs + step));
+        }
+        ++m_done;
+    }
+
+    Main &m_main;
+    const QStringList m_steps;
+    QTimer m_timer;
+    qsizetype m_done = 0;
+    int m_quiet = 0;
+    QPointer<QMessageBox> m_answered;
+};
+
+// What the window and the server show, one line each, as a test compares them.
+QStringList looks(const ServerWindow &w, const QList<qint64> &earlier) {
+    const Main &m = w.main();
+    QStringList down;
+    for (const QAbstractButton *button : m.findChildren<QAbstractButton *>())
+        if (button->isDown())
+            down << button->objectName();
+    QStringList sent;
+    for (const TestServer::Entry &e : w.server.entries())
+        if (!earlier.contains(e.id))
+            sent << e.title + u'|' + e.body;
+    const QWidget *focus = QApplication::focusWidget();
+    return {u"tab "_qs + QString::number(m.MainTab()->currentIndex()),
+            u"title "_qs + m.TitleField()->text(),
+            u"body "_qs + body(m),
+            u"admin "_qs + m.CGIField()->text(),
+            u"focus "_qs + (focus ? focus->objectName() : QString()),
+            u"down "_qs + down.join(u' '),
+            u"scrolled "_qs + QString::number(m.EntriesList()->verticalScrollBar()->value()),
+            u"requests "_qs + w.server.seen().join(u", "_qs),
+            u"sent "_qs + sent.join(u", "_qs)};
+}
+
+// One case of the table below, from a fresh window to the end of what it started.
+struct Case {
+    int panel = Main::EntriesPanel;
+    QString start;
+    TestServer::Endpoint endpoint = TestServer::Endpoint::Any;
+    int held = 0;             // how many requests to `endpoint` the server holds back
+    bool failedLogin = false; // the login is refused, with the real error box
+    QStringList steps;
+};
+
+// Runs `c`: clicks its start control, makes its steps from kInputAtMs on and waits until all
+// has settled. Gives how the window and the server end, and, for each wait and each box, how
+// the window looked last inside it ("wait N: ..." for the wait of the server's Nth request,
+// "box N: ..." for the Nth box).
+QStringList run(const Case &c, bool withWait) {
+    ServerWindow w;
+    Main &m = w.main();
+    QList<qint64> earlier;
+    for (int i = 0; i < 60; ++i)
+        earlier << w.server.addEntry(entry(u"Entry "_qs + QString::number(i), u"b"_qs));
+    m.TitleField()->setText(u"Title"_qs);
+    setBody(m, u"First line."_qs, 11, 11);
+    QGuiApplication::clipboard()->setText(u"pasted "_qs);
+    if (c.failedLogin) {
+        platform::Dialogs::install(nullptr);
+        m.PasswordField()->setText(u"wrong"_qs);
+    } else {
+        w.useValidToken();
+    }
+    m.MainTab()->setCurrentIndex(c.panel);
+    if (!QTest::qWaitForWindowExposed(&m) || !xinput::activate(&m))
+        return {u"the window never came up"_qs};
+    for (int i = 0; withWait && i < c.held; ++i)
+        w.server.stallNext(kHeld, c.endpoint);
+
+    std::map<QString, QStringList> inside;
+    QPointer<const QMessageBox> lastBox;
+    int boxes = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &m, [&] {
+        QString key;
+        if (api::requestInProgress()) {
+            key = u"wait "_qs + QString::number(w.server.requests().size());
+        } else if (const QMessageBox *box = boxUp()) {
+            if (box != lastBox)
+                ++boxes;
+            lastBox = box;
+            key = u"box "_qs + QString::number(boxes);
+        } else {
+            return;
+        }
+        inside[key] = looks(w, earlier);
+    });
+    look.start(20);
+
+    UserSteps steps(m, c.steps);
+    steps.startIn(kInputAtMs);
+    const auto [widget, at] = target(m, c.start);
+    xinput::click(widget, at);
+    int quiet = 0;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            quiet = steps.done() && !api::requestInProgress() && !QApplication::activeModalWidget()
+                        ? quiet + 1
+                        : 0;
+            return quiet > 30;
+        },
+        15000);
+    look.stop();
+    QStringList all = looks(w, earlier);
+    if (!settled)
+        all << u"never settled"_qs;
+    for (const auto &[key, lines] : inside)
+        for (const QString &line : lines)
+            all << key + u": "_qs + line;
+    return all;
+}
+
+// The lines that `withWait` and `noWait` differ in, the window's end only.
+QStringList endsOnly(const QStringList &lines) {
+    QStringList end;
+    for (const QString &line : lines)
+        if (!line.startsWith(u"wait ") && !line.startsWith(u"box "))
+            end << line;
+    return end;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Case)
 
 class TestHeldInputX11 : public QObject {
     Q_OBJECT
 private slots:
+    // What the user does while a request waits ends as the same steps made with no wait (the
+    // server answering at once): each step acts in its turn, where it was made, once the handler
+    // has returned; nothing acts inside a wait. `expected` are lines the end (or, "wait N: " and
+    // "box N: ", a wait or a box) must hold.
+    void stepsInTheWait_endAsWithNoWait_data() {
+        using E = TestServer::Endpoint;
+        QTest::addColumn<Case>("c");
+        QTest::addColumn<QStringList>("expected");
+        const QString strong = u"body First"_qs + editor::strongTag(QString()) + u" line."_qs;
+
+        QTest::newRow("a second Reload after a field and two tabs")
+            << Case{Main::EntriesPanel,
+                    u"ReloadButton"_qs,
+                    E::List,
+                    1,
+                    false,
+                    {u"click tab:1"_qs, u"click CGIField@end"_qs, u"type a1b2"_qs,
+                     u"click tab:3"_qs, u"click ReloadButton"_qs}}
+            << QStringList{u"admin a1b2"_qs, u"tab 3"_qs, u"requests GET entries, GET entries"_qs};
+        QTest::newRow("Send after typing in the body")
+            << Case{Main::EditorPanel,
+                    u"PostButton"_qs,
+                    E::Create,
+                    1,
+                    false,
+                    {u"click BodyArea@end"_qs, u"type  two"_qs, u"click PostButton"_qs}}
+            << QStringList{u"body First line. two"_qs, u"sent Title|First line. two"_qs,
+                           u"requests POST entries, POST 61 PUT"_qs};
+        QTest::newRow("the B tool at the caret a click made")
+            << Case{Main::EditorPanel,
+                    u"PostButton"_qs,
+                    E::Create,
+                    1,
+                    false,
+                    {u"click BodyArea@5"_qs, u"click PushButton6"_qs}}
+            << QStringList{strong};
+        QTest::newRow("a press in the wait, released after the reply")
+            << Case{Main::EditorPanel,
+                    u"PostButton"_qs,
+                    E::Create,
+                    1,
+                    false,
+                    {u"click BodyArea@end"_qs, u"type  two"_qs, u"press PostButton"_qs, u"reply"_qs,
+                     u"release"_qs}}
+            << QStringList{u"sent Title|First line. two"_qs, u"down "_qs};
+        QTest::newRow("Select All, then typing")
+            << Case{Main::EditorPanel,
+                    u"PostButton"_qs,
+                    E::Create,
+                    1,
+                    false,
+                    {u"click BodyArea@5"_qs, u"ctrl a"_qs, u"type replaced"_qs}}
+            << QStringList{u"body replaced"_qs};
+        QTest::newRow("Paste at the caret a click made")
+            << Case{Main::EditorPanel,
+                    u"PostButton"_qs,
+                    E::Create,
+                    1,
+                    false,
+                    {u"click BodyArea@5"_qs, u"ctrl v"_qs}}
+            << QStringList{u"body Firstpasted  line."_qs};
+        QTest::newRow("a press released while the login's error box is up")
+            << Case{Main::EntriesPanel,
+                    u"ReloadButton"_qs,
+                    E::Authentication,
+                    1,
+                    true,
+                    {u"press GetButton"_qs, u"box"_qs, u"release"_qs, u"ok"_qs, u"ok"_qs,
+                     u"no box"_qs, u"click ReloadButton"_qs, u"ok"_qs, u"ok"_qs}}
+            << QStringList{u"down "_qs, u"requests POST authentication, POST authentication"_qs};
+        QTest::newRow("the wheel over the list")
+            << Case{Main::EntriesPanel,         u"ReloadButton"_qs, E::List, 1, false,
+                    {u"wheel EntriesList 3"_qs}}
+            << QStringList{u"wait 1: scrolled 0"_qs, u"scrolled 9"_qs};
+        QTest::newRow("a Reload given again holds the rest in its own wait")
+            << Case{Main::EntriesPanel,
+                    u"ReloadButton"_qs,
+                    E::List,
+                    2,
+                    false,
+                    {u"click ReloadButton"_qs, u"click tab:1"_qs, u"click CGIField@end"_qs,
+                     u"type xy"_qs}}
+            << QStringList{u"wait 2: tab 3"_qs, u"wait 2: admin "_qs, u"tab 1"_qs, u"admin xy"_qs};
+    }
+    void stepsInTheWait_endAsWithNoWait() {
+        QFETCH(Case, c);
+        QFETCH(QStringList, expected);
+        QCOMPARE(QGuiApplication::platformName(), u"xcb"_qs);
+        const QStringList noWait = run(c, false);
+        const QStringList withWait = run(c, true);
+        for (const QString &line : expected) {
+            const bool inside = line.startsWith(u"wait ") || line.startsWith(u"box ");
+            QVERIFY2(withWait.contains(line), qPrintable(line + u"\n"_qs + withWait.join(u'\n')));
+            QVERIFY2(inside || noWait.contains(line),
+                     qPrintable(line + u"\n"_qs + noWait.join(u'\n')));
+        }
+        QCOMPARE(endsOnly(withWait), endsOnly(noWait));
+    }
+
     // "Get List" clicked while "Reload" waits acts on "Get List" once the reply has come, and
     // nowhere else, wherever the pointer has gone since.
     void click_actsOnTheControlItWasMadeOn_data() {

@@ -73,10 +73,30 @@ void click(const QWidget *widget) {
 }
 
 void click(const QWidget *widget, QPoint at) {
+    press(widget, at);
+    release();
+}
+
+void press(const QWidget *widget, QPoint at) {
     const QPoint global = widget->mapToGlobal(at);
     fake(XCB_MOTION_NOTIFY, 0, int16_t(global.x()), int16_t(global.y()));
     fake(XCB_BUTTON_PRESS, 1);
+    xcb_flush(connection());
+}
+
+void release() {
     fake(XCB_BUTTON_RELEASE, 1);
+    xcb_flush(connection());
+}
+
+void wheel(const QWidget *widget, int notches) {
+    const QPoint global = widget->mapToGlobal(widget->rect().center());
+    fake(XCB_MOTION_NOTIFY, 0, int16_t(global.x()), int16_t(global.y()));
+    // The X server gives each notch of a wheel as a click of button 5 (4 the other way).
+    for (int i = 0; i < notches; ++i) {
+        fake(XCB_BUTTON_PRESS, 5);
+        fake(XCB_BUTTON_RELEASE, 5);
+    }
     xcb_flush(connection());
 }
 

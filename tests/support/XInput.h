@@ -30,6 +30,14 @@ void moveTo(QPoint global);
 // button there.
 void click(const QWidget *widget);
 void click(const QWidget *widget, QPoint at);
+// Moves the pointer over `widget` (`at` in its coordinates) and presses the left button there,
+// leaving it down.
+void press(const QWidget *widget, QPoint at);
+// Releases the left button wherever the pointer is.
+void release();
+// Moves the pointer over `widget`'s middle and turns the wheel `notches` notches towards the
+// user (down).
+void wheel(const QWidget *widget, int notches);
 // Presses and releases the key of `keysym`, with Control held when `control` is set.
 void key(uint32_t keysym, bool control = false);
 // Types `latin1` (lower-case letters, digits and blanks) key by key.
