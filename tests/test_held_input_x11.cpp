@@ -120,10 +120,13 @@ private:
                 return;
         } else if (verb == u"ok") {
             // Each "ok" answers a box of its own: the one before must have gone first.
+            // Some time after it came up, as a user takes, so that it is seen (run() looks).
             QMessageBox *box = boxUp();
-            if (m_answered || !box)
+            m_boxUpFor = box && !m_answered ? m_boxUpFor + 1 : 0;
+            if (m_boxUpFor < 10)
                 return;
             m_answered = box;
+            m_boxUpFor = 0;
             xinput::click(box->button(QMessageBox::Ok));
         } else if (verb == u"click" || verb == u"press") {
             const auto [widget, at] = target(m_main, rest);
@@ -153,6 +156,7 @@ private:
     QTimer m_timer;
     qsizetype m_done = 0;
     int m_quiet = 0;
+    int m_boxUpFor = 0;
     QPointer<QMessageBox> m_answered;
 };
 
@@ -187,6 +191,9 @@ struct Case {
     int held = 0;             // how many requests to `endpoint` the server holds back
     bool failedLogin = false; // the login is refused, with the real error box
     QStringList steps;
+    // With no wait a box that the handler shows comes before the steps, and takes them; with a
+    // wait they were made before it. Where that parts the two, only `expected` is checked.
+    bool likeNoWait = true;
 };
 
 // Runs `c`: clicks its start control, makes its steps from kInputAtMs on and waits until all
@@ -343,6 +350,15 @@ private slots:
                     {u"press GetButton"_qs, u"box"_qs, u"release"_qs, u"ok"_qs, u"ok"_qs,
                      u"no box"_qs, u"click ReloadButton"_qs, u"ok"_qs, u"ok"_qs}}
             << QStringList{u"down "_qs, u"requests POST authentication, POST authentication"_qs};
+        QTest::newRow("a click in the wait acts once the error box is closed")
+            << Case{Main::EntriesPanel,
+                    u"ReloadButton"_qs,
+                    E::Authentication,
+                    1,
+                    true,
+                    {u"click tab:1"_qs, u"ok"_qs, u"ok"_qs},
+                    false}
+            << QStringList{u"box 1: tab 3"_qs, u"box 2: tab 3"_qs, u"tab 1"_qs};
         QTest::newRow("the wheel over the list")
             << Case{Main::EntriesPanel,         u"ReloadButton"_qs, E::List, 1, false,
                     {u"wheel EntriesList 3"_qs}}
@@ -366,10 +382,11 @@ private slots:
         for (const QString &line : expected) {
             const bool inside = line.startsWith(u"wait ") || line.startsWith(u"box ");
             QVERIFY2(withWait.contains(line), qPrintable(line + u"\n"_qs + withWait.join(u'\n')));
-            QVERIFY2(inside || noWait.contains(line),
+            QVERIFY2(inside || !c.likeNoWait || noWait.contains(line),
                      qPrintable(line + u"\n"_qs + noWait.join(u'\n')));
         }
-        QCOMPARE(endsOnly(withWait), endsOnly(noWait));
+        if (c.likeNoWait)
+            QCOMPARE(endsOnly(withWait), endsOnly(noWait));
     }
 
     // "Get List" clicked while "Reload" waits acts on "Get List" once the reply has come, and
