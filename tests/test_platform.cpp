@@ -1,12 +1,18 @@
 #include "platform/Folders.h"
+#include "platform/InputHold.h"
 #include "platform/Launcher.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointingDevice>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <qpa/qwindowsysteminterface.h>
 
 #include <sys/stat.h>
 
@@ -150,6 +156,59 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("Cleanup At Startup/a b.md"));
         QVERIFY(platform::Launcher::current().open(application, file));
         QTRY_COMPARE(contentOf(out), QFile::encodeName(file));
+    }
+
+    // Input held while its device goes away (a mouse, a tablet or a touch screen unplugged) is
+    // given again through the device that stands in for it, or dropped where none can: never
+    // read through the device that is gone.
+    void heldInput_whoseDeviceIsGone_isGivenOrDropped_data() {
+        QTest::addColumn<QInputDevice::DeviceType>("type");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("mouse") << QInputDevice::DeviceType::Mouse << 1;
+        QTest::newRow("touch screen") << QInputDevice::DeviceType::TouchScreen << 0;
+    }
+    void heldInput_whoseDeviceIsGone_isGivenOrDropped() {
+        QFETCH(QInputDevice::DeviceType, type);
+        QFETCH(int, clicks);
+        QPushButton button;
+        button.resize(100, 40);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QWindow *window = button.windowHandle();
+        const QPointF local(50, 20);
+        const QPointF global = button.mapToGlobal(local);
+        QSignalSpy clicked(&button, &QPushButton::clicked);
+        const bool touch = type == QInputDevice::DeviceType::TouchScreen;
+        auto *device = new QPointingDevice(
+            u"unplugged"_qs, 4242, type,
+            touch ? QPointingDevice::PointerType::Finger : QPointingDevice::PointerType::Generic,
+            QInputDevice::Capability::Position | QInputDevice::Capability::Area, 1, 1);
+        QWindowSystemInterface::registerInputDevice(device);
+        {
+            const platform::InputHold hold;
+            using Delivery = QWindowSystemInterface::SynchronousDelivery;
+            if (touch) {
+                QWindowSystemInterface::TouchPoint point;
+                point.id = 1;
+                point.area = QRectF(global - QPointF(2, 2), QSizeF(4, 4));
+                for (const auto state :
+                     {QEventPoint::State::Pressed, QEventPoint::State::Released}) {
+                    point.state = state;
+                    QWindowSystemInterface::handleTouchEvent<Delivery>(window, device, {point});
+                }
+            } else {
+                QWindowSystemInterface::handleMouseEvent<Delivery>(window, 0, device, local, global,
+                                                                   Qt::LeftButton, Qt::LeftButton,
+                                                                   QEvent::MouseButtonPress);
+                QWindowSystemInterface::handleMouseEvent<Delivery>(window, 1, device, local, global,
+                                                                   Qt::NoButton, Qt::LeftButton,
+                                                                   QEvent::MouseButtonRelease);
+            }
+            QCOMPARE(clicked.size(), 0);
+            delete device;
+        }
+        QTest::qWait(100);
+        QCOMPARE(clicked.size(), clicks);
     }
 
     void launcher_reportsWhatItCannotStart() {
