@@ -424,6 +424,9 @@ private slots:
         row("upload: no reply", blog, Fault::Empty, Endpoint::Create, 0, {}, {kPlain}, true);
         row("upload: a byte-order mark and blanks", blog, Fault::Canned, Endpoint::Create, 200,
             "\xEF\xBB\xBF \r\n", {kPlain}, true);
+        // Only one mark is skipped: behind it a second one is text, and the reply no JSON.
+        row("upload: two byte-order marks and blanks", blog, Fault::Canned, Endpoint::Create, 200,
+            "\xEF\xBB\xBF\xEF\xBB\xBF \r\n", {}, true);
         row("upload: error reply", blog, Fault::ErrorReply, Endpoint::Create, 404, {},
             {u"An error occurs.(404)"_qs}, true);
         row("upload: not JSON", blog, Fault::Garbage, Endpoint::Create, 0, {}, {}, true);
