@@ -72,11 +72,11 @@ void click(const QWidget *widget) {
     click(widget, widget->rect().center());
 }
 
-void click(const QWidget *widget, QPoint at) {
+void click(const QWidget *widget, QPoint at, Button button) {
     const QPoint global = widget->mapToGlobal(at);
     fake(XCB_MOTION_NOTIFY, 0, int16_t(global.x()), int16_t(global.y()));
-    fake(XCB_BUTTON_PRESS, 1);
-    fake(XCB_BUTTON_RELEASE, 1);
+    fake(XCB_BUTTON_PRESS, uint8_t(button));
+    fake(XCB_BUTTON_RELEASE, uint8_t(button));
     xcb_flush(connection());
 }
 

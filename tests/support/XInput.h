@@ -24,12 +24,15 @@ constexpr uint32_t kQ = 0x71;
 // `window` and waits until the keyboard focus is there. False when it never came.
 bool activate(QWidget *window);
 
+// The pointer's buttons, numbered as the X server numbers them.
+enum class Button : uint8_t { Left = 1, Right = 3 };
+
 // Moves the pointer to `global` (screen coordinates).
 void moveTo(QPoint global);
-// Moves the pointer over `widget` (its middle, or `at` in its coordinates) and clicks the left
-// button there.
+// Moves the pointer over `widget` (its middle, or `at` in its coordinates) and clicks `button`
+// there.
 void click(const QWidget *widget);
-void click(const QWidget *widget, QPoint at);
+void click(const QWidget *widget, QPoint at, Button button = Button::Left);
 // Presses and releases the key of `keysym`, with Control held when `control` is set.
 void key(uint32_t keysym, bool control = false);
 // Types `latin1` (lower-case letters, digits and blanks) key by key.
