@@ -211,10 +211,13 @@ private slots:
     // Whatever request a handler waits for, the close button (as the window manager sends it)
     // and the session's end are taken at once: the request gets two seconds more, no box opens,
     // the Editor tab and the profile are saved, nothing more is sent, and the run ends with 0.
+    // Keys typed during the wait never act, nor do keys held by an earlier wait of the handler
+    // (the login before the list), given again once it returns.
     void wayOut_whileARequestWaits_endsTheRunWithinSeconds_data() {
         QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("way");
-        for (const char *request : {"login", "list", "send", "publish", "sync upload"}) {
+        for (const char *request :
+             {"login", "list", "list after a login", "send", "publish", "sync upload"}) {
             QTest::addRow("%s, close button", request)
                 << QString::fromLatin1(request) << u"close"_qs;
             QTest::addRow("%s, end of session", request)
@@ -247,6 +250,11 @@ private slots:
         if (request == u"login") {
             App::instance()->AccessToken.clear();
             server.stallNext(std::chrono::milliseconds::zero(), Endpoint::Authentication);
+        } else if (request == u"list after a login") {
+            // The keys come while the login waits; the way out comes once it has ended.
+            App::instance()->AccessToken.clear();
+            server.stallNext(250ms, Endpoint::Authentication);
+            server.stallNext(std::chrono::milliseconds::zero(), Endpoint::List);
         } else if (request == u"list") {
             server.stallNext(std::chrono::milliseconds::zero(), Endpoint::List);
         } else if (request == u"send") {
@@ -259,7 +267,7 @@ private slots:
         QElapsedTimer sinceWayOut;
         qsizetype requestsAtWayOut = -1;
         QTimer::singleShot(0, window, [&] {
-            if (request == u"login" || request == u"list") {
+            if (request == u"login" || request.startsWith(u"list"_qs)) {
                 m.ReloadButton_Action();
             } else if (request == u"send") {
                 m.PostButton_Action();
