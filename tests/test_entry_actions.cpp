@@ -218,6 +218,8 @@ private slots:
             << u"ssh://blog.example/"_qs << u"javascript://example.com/%0Aalert(1)"_qs
             << QStringList{};
         QTest::newRow("no host") << u"http:///p"_qs << u"/mt/mt.cgi"_qs << QStringList{};
+        // Something stands after the "//", yet the host is empty.
+        QTest::newRow("empty host") << u"http://:80/"_qs << u"http://@/"_qs << QStringList{};
     }
     void browserItems_takeTheApiUrlsRule() {
         QFETCH(QString, permalink);

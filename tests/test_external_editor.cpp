@@ -126,6 +126,8 @@ private slots:
             << QByteArray("\xEF\xBB\xBF# T\r\rb") << true << u"T"_qs << u"b"_qs;
         QTest::newRow("body beginning with U+FEFF")
             << QByteArray("T\r\r\xEF\xBB\xBF b") << false << u"T"_qs << u"\uFEFF b"_qs;
+        QTest::newRow("title beginning with U+FEFF after the mark")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFT\r\rb") << false << u"\uFEFFT"_qs << u"b"_qs;
         QTest::newRow("nothing trimmed")
             << QByteArray(" T \r\r b ") << false << u" T "_qs << u" b "_qs;
         QTest::newRow("Markdown: # and blank")

@@ -87,12 +87,15 @@ private slots:
             }
         }
         // A mark before the whole text, also before an array; behind a backslash a mark is
-        // no escape, and the text no JSON.
+        // no escape, and the text no JSON. Only one mark, at the very start, is skipped: a
+        // second one, or one after white space, is text before the JSON.
         const QList<std::tuple<const char *, QByteArray, QByteArray, bool, QString>> wholeTexts = {
             {"a mark before the text", mark, "pw", true, u"pw"_qs},
             {"a mark before the text and at the start of the value", mark, mark + "pw", true,
              u"\ufeffpw"_qs},
             {"a mark after a backslash", QByteArray(), "x\\" + mark + "y", false, QString()},
+            {"two marks before the text", mark + mark, "pw", false, QString()},
+            {"a mark after white space", " " + mark, "pw", false, QString()},
         };
         for (const auto &[name, before, written, isJson, text] : wholeTexts) {
             for (const QString &reader : jsonReaders + QStringList{u"array item"_qs}) {

@@ -269,6 +269,10 @@ private slots:
             {kPlain}, u"kept"_qs, before);
         row("blank reply", {u"valid"_qs, good, int(Fault::Canned), 1, 200, " \r\n"}, {kPlain},
             u"kept"_qs, before);
+        // The reader skips the mark and reads an empty object, yet the entry did not arrive.
+        row("a byte-order mark and blanks",
+            {u"valid"_qs, good, int(Fault::Canned), 1, 200, "\xEF\xBB\xBF \r\n"}, {kPlain},
+            u"kept"_qs, before);
         row("success without an id",
             {u"valid"_qs, good, int(Fault::Canned), 1, 200,
              R"({"status":"Publish","permalink":"http:\/\/p\/1"})"},

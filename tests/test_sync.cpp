@@ -4,6 +4,7 @@
 #include "platform/FileTimes.h"
 #include "platform/Folders.h"
 #include "support/AppTestMain.h"
+#include "support/ModalSheet.h"
 #include "support/ServerWindow.h"
 #include "ui/EntriesModel.h"
 #include "ui/Main.h"
@@ -313,8 +314,8 @@ private slots:
     }
 
     // A tick that starts while another waits for its request or its message box, while another
-    // handler waits for its request, or under a modal box, does nothing: the same new entry
-    // would be created twice.
+    // handler waits for its request, its message box or the link sheet, or under a modal box,
+    // does nothing: the same new entry would be created twice.
     void tick_neverRunsInsideAnother() {
         SyncWindow w;
         Main &m = w.main();
@@ -349,6 +350,24 @@ private slots:
         w.server.stallNext(std::chrono::milliseconds(300), Endpoint::List);
         QTimer::singleShot(100, &m, [&] { w.tick(); });
         m.ReloadButton_Action();
+        QCOMPARE(w.server.seen(), QStringList{u"GET entries"_qs});
+
+        // Inside another handler's message box, and under the link sheet: their handlers wait
+        // in loops of their own.
+        w.server.clearRequests();
+        w.server.failNext(Fault::ErrorReply, 1, 500, Endpoint::List);
+        w.dialogs.whileMessageShown = [&] { w.tick(); };
+        m.ReloadButton_Action();
+        w.dialogs.whileMessageShown = nullptr;
+        QCOMPARE(w.dialogs.messages.size(), 2);
+        whileSheetShown(
+            &m,
+            [&](QWidget *sheet) {
+                QVERIFY(sheet);
+                w.tick();
+                sheet->hide();
+            },
+            [&] { m.PushButton5_Action(); });
         QCOMPARE(w.server.seen(), QStringList{u"GET entries"_qs});
 
         // Under a modal box, or a sheet over the window.
@@ -424,6 +443,9 @@ private slots:
         row("upload: no reply", blog, Fault::Empty, Endpoint::Create, 0, {}, {kPlain}, true);
         row("upload: a byte-order mark and blanks", blog, Fault::Canned, Endpoint::Create, 200,
             "\xEF\xBB\xBF \r\n", {kPlain}, true);
+        // Only one mark is skipped: behind it a second one is text, and the reply no JSON.
+        row("upload: two byte-order marks and blanks", blog, Fault::Canned, Endpoint::Create, 200,
+            "\xEF\xBB\xBF\xEF\xBB\xBF \r\n", {}, true);
         row("upload: error reply", blog, Fault::ErrorReply, Endpoint::Create, 404, {},
             {u"An error occurs.(404)"_qs}, true);
         row("upload: not JSON", blog, Fault::Garbage, Endpoint::Create, 0, {}, {}, true);

@@ -161,6 +161,32 @@ private:
     const QElapsedTimer &m_clock;
 };
 
+// Follows the entries list's context menu: `chosen` runs when an item is chosen in it, before
+// the menu's handler gets the item; `handlerReturned` once that handler has returned (the menu
+// is the handler's own, gone with it).
+class ContextMenuWatch final : public QObject {
+public:
+    ContextMenuWatch() { qApp->installEventFilter(this); }
+    std::function<void()> chosen;
+    std::function<void()> handlerReturned;
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override {
+        auto *menu = qobject_cast<QMenu *>(receiver);
+        if (menu && event->type() == QEvent::Show) {
+            connect(menu, &QMenu::triggered, this, [this] {
+                if (chosen)
+                    chosen();
+            });
+            connect(menu, &QObject::destroyed, this, [this] {
+                if (handlerReturned)
+                    handlerReturned();
+            });
+        }
+        return false;
+    }
+};
+
 // Polls every few milliseconds while the run goes on, inside any loop a handler waits in.
 class Poll {
 public:
@@ -185,10 +211,13 @@ private slots:
     // Whatever request a handler waits for, the close button (as the window manager sends it)
     // and the session's end are taken at once: the request gets two seconds more, no box opens,
     // the Editor tab and the profile are saved, nothing more is sent, and the run ends with 0.
+    // Keys typed during the wait never act, nor do keys held by an earlier wait of the handler
+    // (the login before the list), given again once it returns.
     void wayOut_whileARequestWaits_endsTheRunWithinSeconds_data() {
         QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("way");
-        for (const char *request : {"login", "list", "send", "publish", "sync upload"}) {
+        for (const char *request :
+             {"login", "list", "list after a login", "send", "publish", "sync upload"}) {
             QTest::addRow("%s, close button", request)
                 << QString::fromLatin1(request) << u"close"_qs;
             QTest::addRow("%s, end of session", request)
@@ -221,6 +250,11 @@ private slots:
         if (request == u"login") {
             App::instance()->AccessToken.clear();
             server.stallNext(std::chrono::milliseconds::zero(), Endpoint::Authentication);
+        } else if (request == u"list after a login") {
+            // The keys come while the login waits; the way out comes once it has ended.
+            App::instance()->AccessToken.clear();
+            server.stallNext(250ms, Endpoint::Authentication);
+            server.stallNext(std::chrono::milliseconds::zero(), Endpoint::List);
         } else if (request == u"list") {
             server.stallNext(std::chrono::milliseconds::zero(), Endpoint::List);
         } else if (request == u"send") {
@@ -233,7 +267,7 @@ private slots:
         QElapsedTimer sinceWayOut;
         qsizetype requestsAtWayOut = -1;
         QTimer::singleShot(0, window, [&] {
-            if (request == u"login" || request == u"list") {
+            if (request == u"login" || request.startsWith(u"list"_qs)) {
                 m.ReloadButton_Action();
             } else if (request == u"send") {
                 m.PostButton_Action();
@@ -356,41 +390,110 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList());
     }
 
-    // A way out while the context menu is open closes the menu with nothing of it done, and
-    // the window closes once the menu's handler has returned.
-    void wayOut_whileTheContextMenuIsOpen_doesNothingOfIt_data() { windowSystemWaysOut(); }
-    void wayOut_whileTheContextMenuIsOpen_doesNothingOfIt() {
+    // A way out while a handler waits in a loop of its own (the context menu, a box, the
+    // application picker, the link sheet) does nothing of it: the menu is closed, an item chosen
+    // in it just as the way out comes is not carried out, a box or the sheet is dismissed. The
+    // window closes only once the handler has returned, the Editor tab saved then as it was.
+    void wayOut_whileANestedWaitIsOpen_doesNothingOfIt_data() {
+        QTest::addColumn<QString>("wait");
+        QTest::addColumn<QString>("way");
+        for (const char *wait : {"context menu by the menu key", "context menu by a right click",
+                                 "context menu, an item chosen"}) {
+            QTest::addRow("%s, close button", wait) << QString::fromLatin1(wait) << u"close"_qs;
+            QTest::addRow("%s, end of session", wait) << QString::fromLatin1(wait) << u"session"_qs;
+        }
+        // A box, the picker and the sheet block the window, whose close button Qt then ignores.
+        for (const char *wait : {"question box", "application picker", "link sheet"}) {
+            QTest::addRow("%s, end of session", wait) << QString::fromLatin1(wait) << u"session"_qs;
+        }
+    }
+    void wayOut_whileANestedWaitIsOpen_doesNothingOfIt() {
+        QFETCH(QString, wait);
         QFETCH(QString, way);
-        FakeDialogs dialogs;
         FakeBrowser browser;
         ListedBlog blog(u"Publish"_qs);
         TestServer &server = blog.server;
         QPointer<Main> &window = blog.window;
         Main &m = *window;
         selectFirstRow(m);
-        m.MainTab()->setCurrentIndex(Main::EntriesPanel);
+        m.TitleField()->setText(u"Unsent title"_qs);
+        const bool menu = wait.startsWith(u"context menu"_qs);
+        m.MainTab()->setCurrentIndex(menu ? Main::EntriesPanel : Main::EditorPanel);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(xinput::activate(window));
-        m.EntriesList()->setFocus();
+        if (menu)
+            m.EntriesList()->setFocus();
+        else
+            m.TitleField()->setFocus();
         server.clearRequests();
+        const QString editorTab = api::editingItemPath(preferences(), u"Blog"_qs);
 
+        std::optional<bool> savedWhenTheHandlerReturned;
+        const auto handlerReturned = [&] {
+            savedWhenTheHandlerReturned = QFile::exists(editorTab);
+        };
         bool wayOutTaken = false;
-        QTimer::singleShot(0, window, [] { xinput::key(xinput::kMenu); });
-        Poll poll(window, [&] {
-            if (wayOutTaken || !QApplication::activePopupWidget())
-                return;
+        const auto wayOut = [&] {
             wayOutTaken = true;
-            // An item chosen with the keyboard, not yet taken.
-            xinput::key(xinput::kDown);
             takeWayOut(way, window);
+            // The close button's message comes through the X server: it must have arrived
+            // before the menu gives its handler the item chosen.
+            QVERIFY(QTest::qWaitFor([&] { return m.wayOutAsked(); }));
+        };
+        ContextMenuWatch menus;
+        menus.handlerReturned = handlerReturned;
+        if (wait == u"context menu, an item chosen")
+            menus.chosen = wayOut;
+
+        QTimer::singleShot(0, window, [&] {
+            if (wait == u"context menu by a right click") {
+                const QRect row = m.EntriesList()->visualRect(m.EntriesRows()->index(0, 0));
+                xinput::click(m.EntriesList()->viewport(), row.center(), xinput::Button::Right);
+                return;
+            }
+            if (menu) {
+                xinput::key(xinput::kMenu);
+                return;
+            }
+            if (wait == u"question box") {
+                QAction publish;
+                publish.setData(u"Publish"_qs);
+                m.EntriesList_ContextualMenuAction(&publish);
+            } else if (wait == u"application picker") {
+                m.EditorSelect_Action();
+            } else {
+                m.PushButton5_Action();
+            }
+            handlerReturned();
+        });
+        bool acted = false;
+        Poll poll(window, [&] {
+            if (acted)
+                return;
+            if (menu && QApplication::activePopupWidget()) {
+                acted = true;
+                xinput::key(xinput::kDown);
+                // The item chosen takes the way out, before the menu's handler gets it.
+                if (menus.chosen)
+                    xinput::key(xinput::kReturn);
+                else
+                    wayOut();
+            } else if (QWidget *box = QApplication::activeModalWidget(); box && box->isVisible()) {
+                acted = true;
+                wayOut();
+            }
         });
         QCOMPARE(runToTheEnd(15000), 0);
         QVERIFY(wayOutTaken);
+        QCOMPARE(savedWhenTheHandlerReturned, std::optional<bool>(false));
         QTRY_VERIFY(window.isNull());
         QCOMPARE(browser.opened, QStringList());
-        QCOMPARE(dialogs.questions, QStringList());
         QCOMPARE(server.requests().size(), 0);
-        QVERIFY(savedEditorTab());
+        QCOMPARE(server.entry(blog.listed)->status, u"Publish"_qs);
+        const std::optional<api::EditingItem> saved = savedEditorTab();
+        QVERIFY(saved);
+        QCOMPARE(saved->title, u"Unsent title"_qs);
+        QCOMPARE(saved->body, QString());
     }
 
     // At the session's end Qt closes a box itself, before the window: the window still closes

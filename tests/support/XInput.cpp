@@ -72,20 +72,20 @@ void click(const QWidget *widget) {
     click(widget, widget->rect().center());
 }
 
-void click(const QWidget *widget, QPoint at) {
-    press(widget, at);
-    release();
+void click(const QWidget *widget, QPoint at, Button button) {
+    press(widget, at, button);
+    release(button);
 }
 
-void press(const QWidget *widget, QPoint at) {
+void press(const QWidget *widget, QPoint at, Button button) {
     const QPoint global = widget->mapToGlobal(at);
     fake(XCB_MOTION_NOTIFY, 0, int16_t(global.x()), int16_t(global.y()));
-    fake(XCB_BUTTON_PRESS, 1);
+    fake(XCB_BUTTON_PRESS, uint8_t(button));
     xcb_flush(connection());
 }
 
-void release() {
-    fake(XCB_BUTTON_RELEASE, 1);
+void release(Button button) {
+    fake(XCB_BUTTON_RELEASE, uint8_t(button));
     xcb_flush(connection());
 }
 

@@ -24,17 +24,20 @@ constexpr uint32_t kQ = 0x71;
 // `window` and waits until the keyboard focus is there. False when it never came.
 bool activate(QWidget *window);
 
+// The pointer's buttons, numbered as the X server numbers them.
+enum class Button : uint8_t { Left = 1, Right = 3 };
+
 // Moves the pointer to `global` (screen coordinates).
 void moveTo(QPoint global);
-// Moves the pointer over `widget` (its middle, or `at` in its coordinates) and clicks the left
-// button there.
+// Moves the pointer over `widget` (its middle, or `at` in its coordinates) and clicks `button`
+// there.
 void click(const QWidget *widget);
-void click(const QWidget *widget, QPoint at);
-// Moves the pointer over `widget` (`at` in its coordinates) and presses the left button there,
-// leaving it down.
-void press(const QWidget *widget, QPoint at);
-// Releases the left button wherever the pointer is.
-void release();
+void click(const QWidget *widget, QPoint at, Button button = Button::Left);
+// Moves the pointer over `widget` (`at` in its coordinates) and presses `button` there, leaving
+// it down.
+void press(const QWidget *widget, QPoint at, Button button = Button::Left);
+// Releases `button` wherever the pointer is.
+void release(Button button = Button::Left);
 // Moves the pointer over `widget`'s middle and turns the wheel `notches` notches towards the
 // user (down).
 void wheel(const QWidget *widget, int notches);
