@@ -264,7 +264,7 @@ QStringList run(const Case &c, bool withWait) {
     return all;
 }
 
-// The lines that `withWait` and `noWait` differ in, the window's end only.
+// How the window and the server end, without how they looked inside a wait or a box.
 QStringList endsOnly(const QStringList &lines) {
     QStringList end;
     for (const QString &line : lines)
