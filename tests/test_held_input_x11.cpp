@@ -288,89 +288,54 @@ private slots:
         using E = TestServer::Endpoint;
         QTest::addColumn<Case>("c");
         QTest::addColumn<QStringList>("expected");
+        // Each case starts a request that the server holds back: Send on the Editor tab, Reload
+        // on the Entries tab, or the refused login that Reload starts with when not logged in.
+        const auto sending = [](const QStringList &steps) {
+            return Case{Main::EditorPanel, u"PostButton"_qs, E::Create, 1, false, steps};
+        };
+        const auto reloading = [](const QStringList &steps, int held = 1) {
+            return Case{Main::EntriesPanel, u"ReloadButton"_qs, E::List, held, false, steps};
+        };
+        const auto refusedLogin = [](const QStringList &steps, bool likeNoWait = true) {
+            return Case{Main::EntriesPanel, u"ReloadButton"_qs, E::Authentication, 1, true, steps,
+                        likeNoWait};
+        };
         const QString strong = u"body First"_qs + editor::strongTag(QString()) + u" line."_qs;
 
         QTest::newRow("a second Reload after a field and two tabs")
-            << Case{Main::EntriesPanel,
-                    u"ReloadButton"_qs,
-                    E::List,
-                    1,
-                    false,
-                    {u"click tab:1"_qs, u"click CGIField@end"_qs, u"type a1b2"_qs,
-                     u"click tab:3"_qs, u"click ReloadButton"_qs}}
+            << reloading({u"click tab:1"_qs, u"click CGIField@end"_qs, u"type a1b2"_qs,
+                          u"click tab:3"_qs, u"click ReloadButton"_qs})
             << QStringList{u"admin a1b2"_qs, u"tab 3"_qs, u"requests GET entries, GET entries"_qs};
         QTest::newRow("Send after typing in the body")
-            << Case{Main::EditorPanel,
-                    u"PostButton"_qs,
-                    E::Create,
-                    1,
-                    false,
-                    {u"click BodyArea@end"_qs, u"type  two"_qs, u"click PostButton"_qs}}
+            << sending({u"click BodyArea@end"_qs, u"type  two"_qs, u"click PostButton"_qs})
             << QStringList{u"body First line. two"_qs, u"sent Title|First line. two"_qs,
                            u"requests POST entries, POST 61 PUT"_qs};
         QTest::newRow("the B tool at the caret a click made")
-            << Case{Main::EditorPanel,
-                    u"PostButton"_qs,
-                    E::Create,
-                    1,
-                    false,
-                    {u"click BodyArea@5"_qs, u"click PushButton6"_qs}}
-            << QStringList{strong};
+            << sending({u"click BodyArea@5"_qs, u"click PushButton6"_qs}) << QStringList{strong};
         QTest::newRow("a press in the wait, released after the reply")
-            << Case{Main::EditorPanel,
-                    u"PostButton"_qs,
-                    E::Create,
-                    1,
-                    false,
-                    {u"click BodyArea@end"_qs, u"type  two"_qs, u"press PostButton"_qs, u"reply"_qs,
-                     u"release"_qs}}
+            << sending({u"click BodyArea@end"_qs, u"type  two"_qs, u"press PostButton"_qs,
+                        u"reply"_qs, u"release"_qs})
             << QStringList{u"sent Title|First line. two"_qs, u"down "_qs};
         QTest::newRow("Select All, then typing")
-            << Case{Main::EditorPanel,
-                    u"PostButton"_qs,
-                    E::Create,
-                    1,
-                    false,
-                    {u"click BodyArea@5"_qs, u"ctrl a"_qs, u"type replaced"_qs}}
+            << sending({u"click BodyArea@5"_qs, u"ctrl a"_qs, u"type replaced"_qs})
             << QStringList{u"body replaced"_qs};
         QTest::newRow("Paste at the caret a click made")
-            << Case{Main::EditorPanel,
-                    u"PostButton"_qs,
-                    E::Create,
-                    1,
-                    false,
-                    {u"click BodyArea@5"_qs, u"ctrl v"_qs}}
+            << sending({u"click BodyArea@5"_qs, u"ctrl v"_qs})
             << QStringList{u"body Firstpasted  line."_qs};
         QTest::newRow("a press released while the login's error box is up")
-            << Case{Main::EntriesPanel,
-                    u"ReloadButton"_qs,
-                    E::Authentication,
-                    1,
-                    true,
-                    {u"press GetButton"_qs, u"box"_qs, u"release"_qs, u"ok"_qs, u"ok"_qs,
-                     u"no box"_qs, u"click ReloadButton"_qs, u"ok"_qs, u"ok"_qs}}
+            << refusedLogin({u"press GetButton"_qs, u"box"_qs, u"release"_qs, u"ok"_qs, u"ok"_qs,
+                             u"no box"_qs, u"click ReloadButton"_qs, u"ok"_qs, u"ok"_qs})
             << QStringList{u"down "_qs, u"requests POST authentication, POST authentication"_qs};
         QTest::newRow("a click in the wait acts once the error box is closed")
-            << Case{Main::EntriesPanel,
-                    u"ReloadButton"_qs,
-                    E::Authentication,
-                    1,
-                    true,
-                    {u"click tab:1"_qs, u"ok"_qs, u"ok"_qs},
-                    false}
+            << refusedLogin({u"click tab:1"_qs, u"ok"_qs, u"ok"_qs}, false)
             << QStringList{u"box 1: tab 3"_qs, u"box 2: tab 3"_qs, u"tab 1"_qs};
         QTest::newRow("the wheel over the list")
-            << Case{Main::EntriesPanel,         u"ReloadButton"_qs, E::List, 1, false,
-                    {u"wheel EntriesList 3"_qs}}
+            << reloading({u"wheel EntriesList 3"_qs})
             << QStringList{u"wait 1: scrolled 0"_qs, u"scrolled 9"_qs};
         QTest::newRow("a Reload given again holds the rest in its own wait")
-            << Case{Main::EntriesPanel,
-                    u"ReloadButton"_qs,
-                    E::List,
-                    2,
-                    false,
-                    {u"click ReloadButton"_qs, u"click tab:1"_qs, u"click CGIField@end"_qs,
-                     u"type xy"_qs}}
+            << reloading({u"click ReloadButton"_qs, u"click tab:1"_qs, u"click CGIField@end"_qs,
+                          u"type xy"_qs},
+                         2)
             << QStringList{u"wait 2: tab 3"_qs, u"wait 2: admin "_qs, u"tab 1"_qs, u"admin xy"_qs};
     }
     void stepsInTheWait_endAsWithNoWait() {
