@@ -283,23 +283,25 @@ void give(const InputHold::Held &held) {
 // would deliver them:
 // - an event that starts a request has the rest held again by that request's wait (its hold
 //   takes `beingGiven` over), ahead of what the user does during it;
-// - an event that opens a box or the context menu has the rest given inside its loop (the call
-//   queued before each event), where Qt routes it as it routes the user's input (keys to the
-//   menu, nothing to a window the box blocks);
+// - an event that opens a box or the context menu has the rest given inside its loop, where Qt
+//   routes it as it routes the user's input (keys to the menu, nothing to a window the box
+//   blocks): the call queued here is taken only by a loop that one of the events runs, or,
+//   finding nothing left, once they are all given;
 // - once the run is ending, the rest is dropped.
 void giveInTurn(const std::shared_ptr<Batch> &batch) {
+    if (batch->empty())
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [rest = std::weak_ptr<Batch>(batch)] {
+            if (const std::shared_ptr<Batch> batch = rest.lock())
+                giveInTurn(batch);
+        },
+        Qt::QueuedConnection);
     const std::shared_ptr<Batch> outer = std::exchange(beingGiven, batch);
     while (!batch->empty() && !runEnding) {
         InputHold::Held next = std::move(batch->front());
         batch->pop_front();
-        if (!batch->empty())
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [rest = std::weak_ptr<Batch>(batch)] {
-                    if (const std::shared_ptr<Batch> batch = rest.lock())
-                        giveInTurn(batch);
-                },
-                Qt::QueuedConnection);
         give(next);
     }
     if (runEnding)

@@ -384,6 +384,8 @@ private slots:
                  qPrintable(QString::number(tickReturned)));
         QVERIFY2(menu.at > tickReturned, qPrintable(QString::number(menu.at)));
         QVERIFY(closed >= 0);
+        // The Escape held behind the menu key went to the menu as soon as it was up.
+        QVERIFY2(closed - menu.at < 1000, qPrintable(QString::number(closed - menu.at)));
         QVERIFY2(ended - closed < 1000, qPrintable(QString::number(ended - closed)));
         QTRY_VERIFY(window.isNull());
         QCOMPARE(server.entry(listed)->title, u"Edited"_qs);
