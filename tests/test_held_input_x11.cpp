@@ -187,7 +187,7 @@ QStringList looks(const ServerWindow &w, const QList<qint64> &earlier) {
 struct Case {
     int panel = Main::EntriesPanel;
     QString start;
-    TestServer::Endpoint endpoint = TestServer::Endpoint::Any;
+    Endpoint endpoint = Endpoint::Any;
     int held = 0;             // how many requests to `endpoint` the server holds back
     bool failedLogin = false; // the login is refused, with the real error box
     QStringList steps;
@@ -285,20 +285,20 @@ private slots:
     // has returned; nothing acts inside a wait. `expected` are lines the end (or, "wait N: " and
     // "box N: ", a wait or a box) must hold.
     void stepsInTheWait_endAsWithNoWait_data() {
-        using E = TestServer::Endpoint;
         QTest::addColumn<Case>("c");
         QTest::addColumn<QStringList>("expected");
         // Each case starts a request that the server holds back: Send on the Editor tab, Reload
         // on the Entries tab, or the refused login that Reload starts with when not logged in.
         const auto sending = [](const QStringList &steps) {
-            return Case{Main::EditorPanel, u"PostButton"_qs, E::Create, 1, false, steps};
+            return Case{Main::EditorPanel, u"PostButton"_qs, Endpoint::Create, 1, false, steps};
         };
         const auto reloading = [](const QStringList &steps, int held = 1) {
-            return Case{Main::EntriesPanel, u"ReloadButton"_qs, E::List, held, false, steps};
+            return Case{Main::EntriesPanel, u"ReloadButton"_qs, Endpoint::List, held, false, steps};
         };
         const auto refusedLogin = [](const QStringList &steps, bool likeNoWait = true) {
-            return Case{Main::EntriesPanel, u"ReloadButton"_qs, E::Authentication, 1, true, steps,
-                        likeNoWait};
+            return Case{
+                Main::EntriesPanel, u"ReloadButton"_qs, Endpoint::Authentication, 1, true, steps,
+                likeNoWait};
         };
         const QString strong = u"body First"_qs + editor::strongTag(QString()) + u" line."_qs;
 
