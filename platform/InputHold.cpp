@@ -11,8 +11,11 @@
 #include <QTabletEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -247,8 +250,17 @@ std::function<QEvent *()> remakeLater(const QEvent *event) {
 
 using Batch = std::deque<InputHold::Held>;
 
-// The held input being given again now, for a wait that a given event starts to take over.
-std::shared_ptr<Batch> beingGiven;
+// Input whose handler has not yet returned: every wait the handler makes adds to it, in the
+// order the input was made, so a click pressed in one wait and released in the next is one
+// click. Given once the handler has returned (a Turn).
+std::shared_ptr<Batch> waiting;
+// Input being given now, one event at a time; a wait that starts meanwhile takes the rest over.
+std::shared_ptr<Batch> giving;
+// The run of steps giving `giving`: a step of an earlier run finds itself stale and stops.
+quint64 givingRun = 0;
+// The touch point that Qt's mouse stands in for, as it does for a touch no widget takes; -1
+// when none.
+int touchAsMouse = -1;
 
 // Drops each press whose release the user made where it could not be held, on a window that a
 // box blocked, after the wait and before this turn: given alone, such a press would leave its
@@ -269,69 +281,166 @@ void dropPressesReleasedUnseen(Batch &batch) {
     }
 }
 
+QWindow *windowOf(QObject *object) {
+    if (auto *window = qobject_cast<QWindow *>(object))
+        return window;
+    if (auto *widget = qobject_cast<QWidget *>(object))
+        return widget->window()->windowHandle();
+    return nullptr;
+}
+
+// The window the keyboard is in at a key's turn: the one it was in when the key was made, unless
+// a box opened since blocks it. With no wait the user would have typed into that box, which the
+// window system makes the keyboard's window once it is up.
+QWindow *keyboardWindowAtTurn(QWindow *heldAt) {
+    QWindow *modal = QGuiApplication::modalWindow();
+    if (!modal || !heldAt)
+        return heldAt;
+    for (QWindow *window = heldAt; window; window = window->transientParent())
+        if (window == modal)
+            return heldAt;
+    return modal;
+}
+
+bool isKey(QEvent::Type type) {
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
+
+bool isTouch(QEvent::Type type) {
+    return type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd ||
+           type == QEvent::TouchCancel;
+}
+
+// Where `held` goes at its turn. Keys go to the keyboard's window then, and input-method text
+// to the focus then (an input method sends it to whatever has the focus when it commits, which
+// a click before it may have moved); pointer input goes where it was made.
+QObject *receiverAtTurn(const InputHold::Held &held) {
+    if (isKey(held.type)) {
+        QWindow *window = keyboardWindowAtTurn(windowOf(held.receiver));
+        return window ? static_cast<QObject *>(window) : held.receiver.data();
+    }
+    if (held.type == QEvent::InputMethod) {
+        QWindow *window = keyboardWindowAtTurn(QGuiApplication::focusWindow());
+        if (QObject *focus = window ? window->focusObject() : nullptr)
+            return focus;
+    }
+    return held.receiver;
+}
+
+// Qt turns a touch that no widget takes into the mouse's input, but only for a touch that comes
+// from the window system: a given-again tap would otherwise click nothing. The first point
+// stands in for the mouse, from its press to its release.
+void giveTouchAsMouse(QObject *receiver, const QTouchEvent &touch) {
+    if (!QCoreApplication::testAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents) ||
+        touch.points().isEmpty())
+        return;
+    const QEventPoint &point = touch.points().constFirst();
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons buttons = Qt::LeftButton;
+    switch (touch.type()) {
+    case QEvent::TouchBegin:
+        type = QEvent::MouseButtonPress;
+        button = Qt::LeftButton;
+        touchAsMouse = point.id();
+        break;
+    case QEvent::TouchUpdate:
+        if (point.id() != touchAsMouse)
+            return;
+        break;
+    case QEvent::TouchEnd:
+        if (point.id() != touchAsMouse)
+            return;
+        type = QEvent::MouseButtonRelease;
+        button = Qt::LeftButton;
+        buttons = Qt::NoButton;
+        touchAsMouse = -1;
+        break;
+    default:
+        touchAsMouse = -1;
+        return;
+    }
+    QMouseEvent mouse(type, point.scenePosition(), point.scenePosition(), point.globalPosition(),
+                      button, buttons, touch.modifiers(), Qt::MouseEventSynthesizedByQt,
+                      touch.pointingDevice());
+    mouse.setTimestamp(touch.timestamp());
+    QCoreApplication::sendEvent(receiver, &mouse);
+}
+
 void give(const InputHold::Held &held) {
-    if (!held.receiver)
+    const QPointer<QObject> receiver = receiverAtTurn(held);
+    if (!receiver)
         return;
     const std::unique_ptr<QEvent> event(held.remake());
-    if (event)
-        QCoreApplication::sendEvent(held.receiver, event.get());
-}
-
-// Gives `batch` again, oldest first, each event made only at its turn: Qt's single-point events
-// of one device share one point, which each new event rewrites, so an event made ahead of its
-// turn would be read with the positions of the events made after it. As the window system
-// would deliver them:
-// - an event that starts a request has the rest held again by that request's wait (its hold
-//   takes `beingGiven` over), ahead of what the user does during it;
-// - an event that opens a box or the context menu has the rest given inside its loop, where Qt
-//   routes it as it routes the user's input (keys to the menu, nothing to a window the box
-//   blocks): the call queued here is taken only by a loop that one of the events runs, or,
-//   finding nothing left, once they are all given;
-// - once the run is ending, the rest is dropped.
-void giveInTurn(const std::shared_ptr<Batch> &batch) {
-    if (batch->empty())
+    if (!event)
         return;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [rest = std::weak_ptr<Batch>(batch)] {
-            if (const std::shared_ptr<Batch> batch = rest.lock())
-                giveInTurn(batch);
-        },
-        Qt::QueuedConnection);
-    const std::shared_ptr<Batch> outer = std::exchange(beingGiven, batch);
-    while (!batch->empty() && !runEnding) {
-        InputHold::Held next = std::move(batch->front());
-        batch->pop_front();
-        give(next);
-    }
-    if (runEnding)
-        batch->clear();
-    beingGiven = outer;
+    QCoreApplication::sendEvent(receiver, event.get());
+    if (receiver && isTouch(held.type) && !event->isAccepted())
+        giveTouchAsMouse(receiver, *static_cast<const QTouchEvent *>(event.get()));
 }
 
-// Gives a wait's input again once the handler that waited has returned to the loop it was
-// called from. A deferred deletion waits for exactly that: unlike a posted event or a timer, it
-// is not taken by a loop nested inside the handler (the message box it opens next).
+void step(quint64 run);
+
+void stepLater(quint64 run) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [run] { step(run); }, Qt::QueuedConnection);
+}
+
+// Gives the oldest event of `giving`, made only now: Qt's single-point events of one device
+// share one point, which each new event rewrites, so an event made ahead of its turn would be
+// read with the positions of the events made after it. One event a step, each step a call that
+// whichever loop runs next takes, as the window system gives the user's input: so an event
+// that opens a box or a menu has the rest given inside its loop, where Qt routes it as it
+// routes the user's (keys to the menu or the box, nothing to a window the box blocks); and once
+// an event ends that loop, the next step waits for a loop to run again, which is the caller's
+// next box, its request's wait (whose hold takes the rest over) or the main loop: never the
+// loop that is ending, so a choice made in a menu acts on what it was chosen for.
+void step(quint64 run) {
+    if (run != givingRun || !giving)
+        return;
+    if (runEnding || giving->empty()) {
+        giving.reset();
+        return;
+    }
+    const InputHold::Held next = std::move(giving->front());
+    giving->pop_front();
+    // Asked for before the event is given, so that a loop the event opens takes it.
+    if (giving->empty())
+        giving.reset();
+    else
+        stepLater(run);
+    give(next);
+}
+
+// Gives a handler's input again once it has returned to the loop it was called from. A deferred
+// deletion waits for exactly that: unlike a posted event or a timer, it is not taken by a loop
+// nested inside the handler (the message box it opens next).
 class Turn final : public QObject {
 public:
-    explicit Turn(Batch events)
-        : m_events(std::make_shared<Batch>(std::move(events))) {}
     ~Turn() override {
-        dropPressesReleasedUnseen(*m_events);
-        giveInTurn(m_events);
+        std::shared_ptr<Batch> batch = std::exchange(waiting, nullptr);
+        if (!batch || runEnding)
+            return;
+        dropPressesReleasedUnseen(*batch);
+        if (giving) {
+            // Still giving an earlier handler's input: this comes after it.
+            std::move(batch->begin(), batch->end(), std::back_inserter(*giving));
+            return;
+        }
+        giving = std::move(batch);
+        stepLater(++givingRun);
     }
-
-private:
-    std::shared_ptr<Batch> m_events;
 };
 
 } // namespace
 
 InputHold::InputHold() {
-    // A given-again event that starts this wait leaves the rest of its input to it: made before
-    // anything the user does now, it is given first.
-    if (beingGiven)
-        std::swap(m_held, *beingGiven);
+    // A wait that starts while held input is being given (an event of it started the request)
+    // takes the rest over: made before anything the user does now, it is given first.
+    if (giving) {
+        m_held = std::move(*giving);
+        giving.reset();
+    }
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
@@ -341,15 +450,22 @@ InputHold::~InputHold() {
         app->removeEventFilter(this);
     if (runEnding || m_held.empty())
         return;
-    (new Turn(std::move(m_held)))->deleteLater();
+    if (!waiting) {
+        waiting = std::make_shared<Batch>();
+        (new Turn)->deleteLater();
+    }
+    std::move(m_held.begin(), m_held.end(), std::back_inserter(*waiting));
 }
 
 void InputHold::endOfRun() {
     runEnding = true;
+    waiting.reset();
+    giving.reset();
 }
 
 void InputHold::resetForTests() {
     runEnding = false;
+    touchAsMouse = -1;
 }
 
 bool InputHold::eventFilter(QObject *receiver, QEvent *event) {
@@ -385,6 +501,9 @@ bool InputHold::eventFilter(QObject *receiver, QEvent *event) {
         event->ignore();
         return true;
     }
+    // Taken for now, so that Qt makes no mouse input of a touch until it is given again.
+    if (isTouch(event->type()))
+        event->accept();
     Qt::MouseButton button = Qt::NoButton;
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
         button = static_cast<const QMouseEvent *>(event)->button();
