@@ -14,11 +14,13 @@ namespace platform {
 // activation, the pointer hovering, timers and the app's own queued calls). The user's input
 // (keys, the keys of menu shortcuts, mouse buttons and drags, the wheel, touch, tablet,
 // input-method text, the keyboard's context menu, any kind not known here) is held and given
-// again, in the order it was made and at the place it was made, once the handler that waited
-// has returned to the main loop, each event at its turn, as the window system would have given
-// it. The quit item's shortcut is taken at once; a drag under way cannot wait and is refused.
-// So a request's wait repaints the window and still sees a way out, yet nothing opens inside
-// it.
+// again, in the order it was made, once the handler that waited has returned to the main loop:
+// one event at a time, each made at its turn and given as the window system would have given it
+// then (pointer input where it was made, keys where the keyboard is, input-method text to the
+// focus), so that a box or a menu an event opens takes what follows, and a loop an event ends
+// returns to its caller before anything more is given. The quit item's shortcut is taken at
+// once; a drag under way cannot wait and is refused. So a request's wait repaints the window
+// and still sees a way out, yet nothing opens inside it.
 class InputHold final : public QObject {
 public:
     InputHold();
