@@ -6,13 +6,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
+
+#include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -29,6 +38,39 @@ void writeFile(const QString &path, const QByteArray &content, QFile::Permission
 QByteArray contentOf(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+using Delivery = QWindowSystemInterface::SynchronousDelivery;
+
+// Each tap comes well after the one before, so that none makes a double click of another.
+ulong nextTapTime() {
+    static ulong time = 0;
+    return time += 10000;
+}
+
+// A press and a release at the middle of `widget`, made through `device` as the window system
+// gives them: a mouse's buttons, or a finger on a touch screen.
+void tap(QWidget *widget, const QPointingDevice *device) {
+    QWindow *window = widget->window()->windowHandle();
+    const QPointF local = widget->mapTo(widget->window(), QPointF(widget->rect().center()));
+    const QPointF global = widget->mapToGlobal(QPointF(widget->rect().center()));
+    const ulong time = nextTapTime();
+    if (device->type() == QInputDevice::DeviceType::TouchScreen) {
+        QWindowSystemInterface::TouchPoint point;
+        point.id = 1;
+        point.area = QRectF(global - QPointF(2, 2), QSizeF(4, 4));
+        point.state = QEventPoint::State::Pressed;
+        QWindowSystemInterface::handleTouchEvent<Delivery>(window, time, device, {point});
+        point.state = QEventPoint::State::Released;
+        QWindowSystemInterface::handleTouchEvent<Delivery>(window, time + 1, device, {point});
+    } else {
+        QWindowSystemInterface::handleMouseEvent<Delivery>(window, time, device, local, global,
+                                                           Qt::LeftButton, Qt::LeftButton,
+                                                           QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<Delivery>(window, time + 1, device, local, global,
+                                                           Qt::NoButton, Qt::LeftButton,
+                                                           QEvent::MouseButtonRelease);
+    }
 }
 
 } // namespace
@@ -158,57 +200,129 @@ private slots:
         QTRY_COMPARE(contentOf(out), QFile::encodeName(file));
     }
 
-    // Input held while its device goes away (a mouse, a tablet or a touch screen unplugged) is
-    // given again through the device that stands in for it, or dropped where none can: never
-    // read through the device that is gone.
-    void heldInput_whoseDeviceIsGone_isGivenOrDropped_data() {
+    // A tap held in a wait acts once after it, through its own device, as the same tap made
+    // with no wait does: a touch that no widget takes becomes a click, as the window system
+    // gives it. Held input whose device goes away during the wait (a mouse or a touch screen
+    // unplugged) is given through the device that stands in for it, or dropped where none can:
+    // never read through the device that is gone.
+    void heldTap_actsAsWithoutHold_orIsDroppedWithItsDevice_data() {
         QTest::addColumn<QInputDevice::DeviceType>("type");
-        QTest::addColumn<int>("clicks");
-        QTest::newRow("mouse") << QInputDevice::DeviceType::Mouse << 1;
-        QTest::newRow("touch screen") << QInputDevice::DeviceType::TouchScreen << 0;
+        QTest::addColumn<bool>("unplugged"); // during the wait
+        QTest::addColumn<int>("clicks");     // after the wait
+        const auto mouse = QInputDevice::DeviceType::Mouse;
+        const auto touchScreen = QInputDevice::DeviceType::TouchScreen;
+        QTest::newRow("mouse") << mouse << false << 1;
+        QTest::newRow("mouse unplugged") << mouse << true << 1; // the primary pointer stands in
+        QTest::newRow("touch screen") << touchScreen << false << 1;
+        QTest::newRow("touch screen unplugged") << touchScreen << true << 0;
     }
-    void heldInput_whoseDeviceIsGone_isGivenOrDropped() {
+    void heldTap_actsAsWithoutHold_orIsDroppedWithItsDevice() {
         QFETCH(QInputDevice::DeviceType, type);
+        QFETCH(bool, unplugged);
         QFETCH(int, clicks);
         QPushButton button;
         button.resize(100, 40);
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
-        QWindow *window = button.windowHandle();
-        const QPointF local(50, 20);
-        const QPointF global = button.mapToGlobal(local);
         QSignalSpy clicked(&button, &QPushButton::clicked);
         const bool touch = type == QInputDevice::DeviceType::TouchScreen;
-        auto *device = new QPointingDevice(
-            u"unplugged"_qs, 4242, type,
+        auto device = std::make_unique<QPointingDevice>(
+            u"tapped"_qs, 4242, type,
             touch ? QPointingDevice::PointerType::Finger : QPointingDevice::PointerType::Generic,
             QInputDevice::Capability::Position | QInputDevice::Capability::Area, 1, 1);
-        QWindowSystemInterface::registerInputDevice(device);
+        QWindowSystemInterface::registerInputDevice(device.get());
+
+        // With no wait the tap clicks through this device: a row that expects none shows the
+        // tap dropped, not a tap that could never act.
+        tap(&button, device.get());
+        QCOMPARE(clicked.size(), 1);
+        clicked.clear();
+
         {
             const platform::InputHold hold;
-            using Delivery = QWindowSystemInterface::SynchronousDelivery;
-            if (touch) {
-                QWindowSystemInterface::TouchPoint point;
-                point.id = 1;
-                point.area = QRectF(global - QPointF(2, 2), QSizeF(4, 4));
-                for (const auto state :
-                     {QEventPoint::State::Pressed, QEventPoint::State::Released}) {
-                    point.state = state;
-                    QWindowSystemInterface::handleTouchEvent<Delivery>(window, device, {point});
-                }
-            } else {
-                QWindowSystemInterface::handleMouseEvent<Delivery>(window, 0, device, local, global,
-                                                                   Qt::LeftButton, Qt::LeftButton,
-                                                                   QEvent::MouseButtonPress);
-                QWindowSystemInterface::handleMouseEvent<Delivery>(window, 1, device, local, global,
-                                                                   Qt::NoButton, Qt::LeftButton,
-                                                                   QEvent::MouseButtonRelease);
-            }
+            tap(&button, device.get());
             QCOMPARE(clicked.size(), 0);
-            delete device;
+            if (unplugged)
+                device.reset();
         }
         QTest::qWait(100);
         QCOMPARE(clicked.size(), clicks);
+    }
+
+    // Text an input method commits during a wait goes where the input before it, given first,
+    // puts the focus: a click on another field, then the text, fills that field, as with no
+    // wait. The input method sends its text to the focus of the moment it commits, which the
+    // held click has not moved yet.
+    void heldInputMethodText_goesToTheFieldAHeldClickFocuses_data() {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("no wait") << false;
+        QTest::newRow("during a wait") << true;
+    }
+    void heldInputMethodText_goesToTheFieldAHeldClickFocuses() {
+        QFETCH(bool, held);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *first = new QLineEdit(&window);
+        auto *second = new QLineEdit(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        first->setFocus();
+        QTRY_COMPARE(QGuiApplication::focusObject(), first);
+
+        {
+            std::optional<platform::InputHold> hold;
+            if (held)
+                hold.emplace();
+            tap(second, QPointingDevice::primaryPointingDevice());
+            // Where the input method sends its text: a held click has not moved the focus yet.
+            QCOMPARE(QGuiApplication::focusObject(), held ? first : second);
+            QInputMethodEvent commit;
+            commit.setCommitString(u"x"_qs);
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+        }
+        QTest::qWait(100);
+        QCOMPARE(second->text(), u"x"_qs);
+        QCOMPARE(first->text(), QString());
+        QCOMPARE(QGuiApplication::focusObject(), second);
+    }
+
+    // A drag from another program cannot wait for the wait's end: over the window during one,
+    // it looks refused to that program and drops nothing, then or later. With no wait the
+    // same field takes it, so the refusal is the wait's.
+    void dragDuringWait_isRefusedAndDropsNothing_data() {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("no wait") << false;
+        QTest::newRow("during a wait") << true;
+    }
+    void dragDuringWait_isRefusedAndDropsNothing() {
+        QFETCH(bool, held);
+        QLineEdit field;
+        field.resize(200, 30);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QMimeData data;
+        data.setText(u"dropped"_qs);
+        const QPoint at = field.rect().center();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        {
+            std::optional<platform::InputHold> hold;
+            if (held)
+                hold.emplace();
+            const QPlatformDragQtResponse over = QWindowSystemInterface::handleDrag(
+                field.windowHandle(), &data, at, offered, Qt::LeftButton, Qt::NoModifier);
+            QCOMPARE(over.isAccepted(), !held);
+            QCOMPARE(over.acceptedAction(), held ? Qt::IgnoreAction : Qt::CopyAction);
+            const QPlatformDropQtResponse dropped = QWindowSystemInterface::handleDrop(
+                field.windowHandle(), &data, at, offered, Qt::NoButton, Qt::NoModifier);
+            QCOMPARE(dropped.isAccepted(), !held);
+            QCOMPARE(dropped.acceptedAction(), held ? Qt::IgnoreAction : Qt::CopyAction);
+            QCOMPARE(field.text(), held ? QString() : u"dropped"_qs);
+        }
+        QTest::qWait(100);
+        QCOMPARE(field.text(), held ? QString() : u"dropped"_qs);
     }
 
     void launcher_reportsWhatItCannotStart() {
