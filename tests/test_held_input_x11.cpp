@@ -13,7 +13,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -27,6 +29,7 @@
 #include <QTreeView>
 
 #include <map>
+#include <utility>
 
 using namespace std::chrono_literals;
 using Endpoint = TestServer::Endpoint;
@@ -49,13 +52,52 @@ QPoint centerOf(const QWidget *widget) {
     return widget->mapToGlobal(widget->rect().center());
 }
 
+QMenu *menuUp() {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() && menu->windowHandle()->isExposed() ? menu : nullptr;
+}
+
+// Where the items of a menu were seen, on the screen. In a wait the user clicks where an item
+// will be before the menu is there; the run with no wait, made first, finds the places.
+std::map<QString, QPoint> &itemsSeen() {
+    static std::map<QString, QPoint> at;
+    return at;
+}
+
 // Where a step's target is: the widget and the point in it. "NAME" is the middle of the control
 // of that object name; "NAME@end" the right end of a one-line field (its caret goes after its
-// text); "BodyArea@N" the body where its caret position N is; "tab:N" the tab of panel N.
+// text); "BodyArea@N" the body where its caret position N is; "tab:N" the tab of panel N;
+// "row:N" row N of the entries list; "menu:TEXT" the item TEXT of the menu that is up, or with
+// none up, where it was last seen.
 std::pair<QWidget *, QPoint> target(Main &m, const QString &name) {
     if (name.startsWith(u"tab:")) {
         QTabBar *tabs = m.MainTab()->tabBar();
         return {tabs, tabs->tabRect(name.mid(4).toInt()).center()};
+    }
+    if (name.startsWith(u"row:")) {
+        QTreeView *list = m.EntriesList();
+        const QModelIndex row = list->model()->index(name.mid(4).toInt(), 0);
+        if (!row.isValid())
+            return {nullptr, QPoint()};
+        QWidget *rows = list->viewport();
+        return {rows, QPoint(rows->width() / 2, list->visualRect(row).center().y())};
+    }
+    if (name.startsWith(u"menu:")) {
+        const QString text = name.mid(5);
+        if (QMenu *menu = menuUp()) {
+            for (QAction *item : menu->actions()) {
+                if (item->text() != text)
+                    continue;
+                const QPoint at = menu->actionGeometry(item).center();
+                itemsSeen()[text] = menu->mapToGlobal(at);
+                return {menu, at};
+            }
+            return {nullptr, QPoint()};
+        }
+        const auto seen = itemsSeen().find(text);
+        if (seen == itemsSeen().end())
+            return {nullptr, QPoint()};
+        return {&m, m.mapFromGlobal(seen->second)};
     }
     const QString control = name.section(u'@', 0, 0);
     const QString at = name.section(u'@', 1);
@@ -80,15 +122,25 @@ QMessageBox *boxUp() {
 
 // Makes the user's steps one after the other, each as soon as what it waits for has come:
 //   "click T", "press T"   the left button over target T (see target())
+//   "right-click T", "middle-click T"
+//   "move T"               the pointer to T (with a button down, a drag)
 //   "release"              the left button, wherever the pointer is
 //   "type TEXT", "ctrl K"  keys
+//   "key NAME"             the key Up, Down, Return, Escape or Menu
 //   "wheel T N"            N notches of the wheel down, over T
 //   "reply"                waits until no request waits any more
-//   "box", "ok", "no box"  waits for a message box; clicks its OK; waits until none is up
+//   "requests N"           waits until the server has received N requests
+//   "no menu"              waits until no menu is up
+//   "box", "ok", "no box"  waits for a message box; clicks its OK (or the question's); waits
+//                          until none is up
+//   "menu or wait", "box or wait"
+//                          waits until a menu (a box) is up, as the user who looks before going
+//                          on; while a request waits nothing opens, and the user goes on ahead
 class UserSteps final : public QObject {
 public:
-    UserSteps(Main &m, const QStringList &steps)
+    UserSteps(Main &m, const TestServer &server, const QStringList &steps)
         : m_main(m)
+        , m_server(server)
         , m_steps(steps) {
         connect(&m_timer, &QTimer::timeout, this, [this] { next(); });
     }
@@ -107,7 +159,14 @@ private:
         const qsizetype blank = step.indexOf(u' ');
         const QString verb = step.left(blank);
         const QString rest = blank < 0 ? QString() : step.mid(blank + 1);
-        if (verb == u"reply") {
+        if (rest == u"or wait") {
+            const bool up = verb == u"menu" ? menuUp() != nullptr : boxUp() != nullptr;
+            if (!up && !api::requestInProgress())
+                return;
+        } else if (verb == u"requests") {
+            if (m_server.requests().size() < rest.toInt())
+                return;
+        } else if (verb == u"reply") {
             // Some time with no request waiting, so the handler has returned.
             m_quiet = api::requestInProgress() ? 0 : m_quiet + 1;
             if (m_quiet < 10)
@@ -118,6 +177,11 @@ private:
         } else if (step == u"no box") {
             if (QApplication::activeModalWidget())
                 return;
+        } else if (step == u"no menu") {
+            // Closed, the menu lets the keyboard go only once the app has seen the key that
+            // closed it: a user sees it go before typing on.
+            if (QApplication::activePopupWidget())
+                return;
         } else if (verb == u"ok") {
             // Each "ok" answers a box of its own: the one before must have gone first.
             // Some time after it came up, as a user takes, so that it is seen (run() looks).
@@ -127,20 +191,41 @@ private:
                 return;
             m_answered = box;
             m_boxUpFor = 0;
-            xinput::click(box->button(QMessageBox::Ok));
-        } else if (verb == u"click" || verb == u"press") {
+            // The question's OK is a button of its own, with the role of the standard one.
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            for (QAbstractButton *button : box->buttons())
+                if (!ok && box->buttonRole(button) == QMessageBox::AcceptRole)
+                    ok = button;
+            QVERIFY2(ok, qPrintable(step));
+            xinput::click(ok);
+        } else if (verb == u"click" || verb == u"press" || verb == u"right-click" ||
+                   verb == u"middle-click" || verb == u"move") {
             const auto [widget, at] = target(m_main, rest);
             QVERIFY2(widget, qPrintable(step));
-            if (verb == u"click")
-                xinput::click(widget, at);
-            else
+            if (verb == u"press")
                 xinput::press(widget, at);
+            else if (verb == u"move")
+                xinput::moveTo(widget->mapToGlobal(at));
+            else
+                xinput::click(widget, at,
+                              verb == u"click"         ? xinput::Button::Left
+                              : verb == u"right-click" ? xinput::Button::Right
+                                                       : xinput::Button::Middle);
         } else if (verb == u"release") {
             xinput::release();
         } else if (verb == u"type") {
             xinput::type(rest.toLatin1().constData());
         } else if (verb == u"ctrl") {
             xinput::key(rest.at(0).unicode(), true);
+        } else if (verb == u"key") {
+            static const std::map<QString, uint32_t> keys = {{u"Up"_qs, xinput::kUp},
+                                                             {u"Down"_qs, xinput::kDown},
+                                                             {u"Return"_qs, xinput::kReturn},
+                                                             {u"Escape"_qs, xinput::kEscape},
+                                                             {u"Menu"_qs, xinput::kMenu}};
+            const auto key = keys.find(rest);
+            QVERIFY2(key != keys.end(), qPrintable(step));
+            xinput::key(key->second);
         } else if (verb == u"wheel") {
             const auto [widget, at] = target(m_main, rest.section(u' ', 0, 0));
             QVERIFY2(widget, qPrintable(step));
@@ -152,6 +237,7 @@ private:
     }
 
     Main &m_main;
+    const TestServer &m_server;
     const QStringList m_steps;
     QTimer m_timer;
     qsizetype m_done = 0;
@@ -172,6 +258,9 @@ QStringList looks(const ServerWindow &w, const QList<qint64> &earlier) {
         if (!earlier.contains(e.id))
             sent << e.title + u'|' + e.body;
     const QWidget *focus = QApplication::focusWidget();
+    QStringList selected;
+    for (const QModelIndex &row : m.EntriesList()->selectionModel()->selectedRows())
+        selected << QString::number(row.row());
     return {u"tab "_qs + QString::number(m.MainTab()->currentIndex()),
             u"title "_qs + m.TitleField()->text(),
             u"body "_qs + body(m),
@@ -179,6 +268,8 @@ QStringList looks(const ServerWindow &w, const QList<qint64> &earlier) {
             u"focus "_qs + (focus ? focus->objectName() : QString()),
             u"down "_qs + down.join(u' '),
             u"scrolled "_qs + QString::number(m.EntriesList()->verticalScrollBar()->value()),
+            u"rows "_qs + QString::number(m.EntriesList()->model()->rowCount()) +
+                u", selected "_qs + selected.join(u' '),
             u"requests "_qs + w.server.seen().join(u", "_qs),
             u"sent "_qs + sent.join(u", "_qs)};
 }
@@ -194,6 +285,12 @@ struct Case {
     // With no wait a box that the handler shows comes before the steps, and takes them; with a
     // wait they were made before it. Where that parts the two, only `expected` is checked.
     bool likeNoWait = true;
+    // Held after those to `endpoint`, in this order, for a handler that waits more than once.
+    QList<Endpoint> thenHeld = {};
+    bool loggedIn = true;   // else the start logs in first, with the right password
+    bool listed = false;    // the entries list is filled, with no wait, before the start
+    bool realBoxes = false; // the app's own question boxes, which the user answers
+    QString focused = {};   // clicked before the start, so that it has the focus then
 };
 
 // Runs `c`: clicks its start control, makes its steps from kInputAtMs on and waits until all
@@ -209,17 +306,33 @@ QStringList run(const Case &c, bool withWait) {
     m.TitleField()->setText(u"Title"_qs);
     setBody(m, u"First line."_qs, 11, 11);
     QGuiApplication::clipboard()->setText(u"pasted "_qs);
-    if (c.failedLogin) {
+    QGuiApplication::clipboard()->setText(u"primary"_qs, QClipboard::Selection);
+    if (c.failedLogin || c.realBoxes)
         platform::Dialogs::install(nullptr);
+    if (c.failedLogin)
         m.PasswordField()->setText(u"wrong"_qs);
-    } else {
+    else if (c.loggedIn)
         w.useValidToken();
-    }
     m.MainTab()->setCurrentIndex(c.panel);
     if (!QTest::qWaitForWindowExposed(&m) || !xinput::activate(&m))
         return {u"the window never came up"_qs};
+    if (c.listed) {
+        m.GetButton_Action();
+        w.server.clearRequests();
+    }
+    if (!c.focused.isEmpty()) {
+        const auto [widget, at] = target(m, c.focused);
+        xinput::click(widget, at);
+        if (!QTest::qWaitFor([widget = widget] { return widget->hasFocus(); }))
+            return {c.focused + u" never had the focus"_qs};
+    }
+    if (!withWait)
+        itemsSeen().clear();
     for (int i = 0; withWait && i < c.held; ++i)
         w.server.stallNext(kHeld, c.endpoint);
+    for (const Endpoint endpoint : c.thenHeld)
+        if (withWait)
+            w.server.stallNext(kHeld, endpoint);
 
     std::map<QString, QStringList> inside;
     QPointer<const QMessageBox> lastBox;
@@ -241,7 +354,38 @@ QStringList run(const Case &c, bool withWait) {
     });
     look.start(20);
 
-    UserSteps steps(m, c.steps);
+    // No window manager runs here: as one would, the box that comes up is activated, and the
+    // window again once it has gone.
+    QTimer windowManager;
+    QObject::connect(&windowManager, &QTimer::timeout, &m, [&m] {
+        if (QMessageBox *box = boxUp()) {
+            if (!box->isActiveWindow())
+                box->activateWindow();
+        } else if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+                   !QApplication::activeWindow()) {
+            m.activateWindow();
+        }
+    });
+    if (c.realBoxes)
+        windowManager.start(20);
+
+    // A box or a menu that nobody answers would keep the run inside its loop for good: late,
+    // it is closed here, and the lines tell.
+    bool leftOpen = false;
+    QTimer rescue;
+    QObject::connect(&rescue, &QTimer::timeout, &m, [&] {
+        rescue.setInterval(500);
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            leftOpen = true;
+            popup->close();
+        } else if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            leftOpen = true;
+            box->reject();
+        }
+    });
+    rescue.start(7000);
+
+    UserSteps steps(m, w.server, c.steps);
     steps.startIn(kInputAtMs);
     const auto [widget, at] = target(m, c.start);
     xinput::click(widget, at);
@@ -255,9 +399,13 @@ QStringList run(const Case &c, bool withWait) {
         },
         15000);
     look.stop();
+    windowManager.stop();
+    rescue.stop();
     QStringList all = looks(w, earlier);
     if (!settled)
         all << u"never settled"_qs;
+    if (leftOpen)
+        all << u"a box or a menu was left open"_qs;
     for (const auto &[key, lines] : inside)
         for (const QString &line : lines)
             all << key + u": "_qs + line;
@@ -337,6 +485,79 @@ private slots:
                           u"type xy"_qs},
                          2)
             << QStringList{u"wait 2: tab 3"_qs, u"wait 2: admin "_qs, u"tab 1"_qs, u"admin xy"_qs};
+
+        // The entries list's menu, made while Reload waits on a list that is already there:
+        // what is chosen in it acts on the entry it was opened for, whatever comes after.
+        const auto onTheList = [](const QStringList &steps) {
+            return Case{.panel = Main::EntriesPanel,
+                        .start = u"ReloadButton"_qs,
+                        .endpoint = Endpoint::List,
+                        .held = 1,
+                        .steps = steps,
+                        .listed = true,
+                        .realBoxes = true};
+        };
+        const QString row2Deleted = u"requests GET entries, POST authentication, POST 58 DELETE"_qs;
+        const QStringList deleteByKeys = {u"menu or wait"_qs, u"key Up"_qs, u"key Return"_qs,
+                                          u"box or wait"_qs};
+        QTest::newRow("Delete chosen by keys in the menu of a right click, then a click on a row")
+            << onTheList(QStringList{u"right-click row:2"_qs} + deleteByKeys +
+                         QStringList{u"click row:3"_qs, u"ok"_qs})
+            << QStringList{row2Deleted};
+        QTest::newRow("Delete chosen by keys in the menu of a right click, then Down")
+            << onTheList(QStringList{u"right-click row:2"_qs} + deleteByKeys +
+                         QStringList{u"key Down"_qs, u"ok"_qs})
+            << QStringList{row2Deleted};
+        QTest::newRow("Delete chosen by keys in the menu of the Menu key, then a click on a row")
+            << onTheList(QStringList{u"click row:2"_qs, u"key Menu"_qs} + deleteByKeys +
+                         QStringList{u"click row:3"_qs, u"ok"_qs})
+            << QStringList{row2Deleted};
+        QTest::newRow("Delete clicked in the menu, then a click on a row")
+            << onTheList({u"right-click row:2"_qs, u"menu or wait"_qs,
+                          u"click menu:Delete This Entry"_qs, u"box or wait"_qs, u"click row:3"_qs,
+                          u"ok"_qs})
+            << QStringList{row2Deleted};
+        // The question answered from the keyboard; the click and the typing after it act once
+        // the box has gone.
+        const QStringList toTheTitle = {u"click tab:2"_qs, u"click TitleField@end"_qs,
+                                        u"type xy"_qs};
+        QTest::newRow("the question answered by Return, then a click on a field and typing")
+            << onTheList(QStringList{u"right-click row:2"_qs} + deleteByKeys +
+                         QStringList{u"key Return"_qs} + toTheTitle)
+            << QStringList{row2Deleted, u"tab 2"_qs, u"title Titlexy"_qs};
+        QTest::newRow("the question cancelled by Escape, then a click on a field and typing")
+            << onTheList(QStringList{u"right-click row:2"_qs} + deleteByKeys +
+                         QStringList{u"key Escape"_qs} + toTheTitle)
+            << QStringList{u"requests GET entries"_qs, u"tab 2"_qs, u"title Titlexy"_qs};
+
+        QTest::newRow("a click pressed in the login's wait and released in the list's")
+            << Case{.panel = Main::EntriesPanel,
+                    .start = u"ReloadButton"_qs,
+                    .endpoint = Endpoint::Authentication,
+                    .held = 1,
+                    .steps = {u"press GetButton"_qs, u"requests 2"_qs, u"release"_qs},
+                    .thenHeld = {Endpoint::List},
+                    .loggedIn = false}
+            << QStringList{u"requests POST authentication, GET entries, GET entries"_qs,
+                           u"down "_qs};
+
+        QTest::newRow("a drag over the body's text, then typing")
+            << sending(
+                   {u"press BodyArea@0"_qs, u"move BodyArea@5"_qs, u"release"_qs, u"type new"_qs})
+            << QStringList{u"body new line."_qs, u"sent Title|First line."_qs};
+        QTest::newRow("a middle click in the title pastes the primary selection")
+            << sending({u"middle-click TitleField@end"_qs})
+            << QStringList{u"title Titleprimary"_qs};
+        QTest::newRow("the body's own menu by a right click, closed by Escape, then typing")
+            << sending({u"right-click BodyArea@5"_qs, u"menu or wait"_qs, u"key Escape"_qs,
+                        u"no menu"_qs, u"type x"_qs})
+            << QStringList{u"body First line.x"_qs};
+
+        Case focusedTitle = sending({u"click TitleField@end"_qs, u"ctrl a"_qs, u"ctrl v"_qs});
+        focusedTitle.focused = u"TitleField@end"_qs;
+        QTest::newRow(
+            "Select All and Paste in the title, focused before Send and clicked in the wait")
+            << focusedTitle << QStringList{u"title pasted "_qs};
     }
     void stepsInTheWait_endAsWithNoWait() {
         QFETCH(Case, c);
@@ -346,7 +567,9 @@ private slots:
         const QStringList withWait = run(c, true);
         for (const QString &line : expected) {
             const bool inside = line.startsWith(u"wait ") || line.startsWith(u"box ");
-            QVERIFY2(withWait.contains(line), qPrintable(line + u"\n"_qs + withWait.join(u'\n')));
+            QVERIFY2(withWait.contains(line),
+                     qPrintable(line + u"\nwith the wait:\n"_qs + withWait.join(u'\n') +
+                                u"\nwith none:\n"_qs + noWait.join(u'\n')));
             QVERIFY2(inside || !c.likeNoWait || noWait.contains(line),
                      qPrintable(line + u"\n"_qs + noWait.join(u'\n')));
         }

@@ -17,6 +17,7 @@ constexpr uint32_t kEscape = 0xff1b;
 constexpr uint32_t kMenu = 0xff67;
 constexpr uint32_t kControl = 0xffe3;
 constexpr uint32_t kReturn = 0xff0d;
+constexpr uint32_t kUp = 0xff52;
 constexpr uint32_t kDown = 0xff54;
 constexpr uint32_t kQ = 0x71;
 
@@ -25,9 +26,9 @@ constexpr uint32_t kQ = 0x71;
 bool activate(QWidget *window);
 
 // The pointer's buttons, numbered as the X server numbers them.
-enum class Button : uint8_t { Left = 1, Right = 3 };
+enum class Button : uint8_t { Left = 1, Middle = 2, Right = 3 };
 
-// Moves the pointer to `global` (screen coordinates).
+// Moves the pointer to `global` (screen coordinates); with a button down, that is a drag.
 void moveTo(QPoint global);
 // Moves the pointer over `widget` (its middle, or `at` in its coordinates) and clicks `button`
 // there.
