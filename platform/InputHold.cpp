@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
-#include <QTimer>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -380,27 +379,6 @@ void give(const InputHold::Held &held) {
         giveTouchAsMouse(receiver, *static_cast<const QTouchEvent *>(event.get()));
 }
 
-// How long a key waits for the box it goes to to get the keyboard: the window system gives it
-// once the box is up, and only then does the box know which of its fields the keys are for.
-constexpr int kKeyboardWaitStepMs = 20;
-constexpr int kKeyboardWaitSteps = 50;
-int keyboardWaitSteps = 0;
-
-bool keyboardNotYetIn(const InputHold::Held &held) {
-    if (!isKey(held.type) && held.type != QEvent::InputMethod)
-        return false;
-    QWindow *modal = QGuiApplication::modalWindow();
-    if (!modal || QGuiApplication::focusWindow() == modal ||
-        keyboardWaitSteps >= kKeyboardWaitSteps)
-        return false;
-    const bool goesToModal = held.type == QEvent::InputMethod
-                                 ? keyboardWindowAtTurn(QGuiApplication::focusWindow()) == modal
-                                 : receiverAtTurn(held) == modal;
-    if (goesToModal)
-        ++keyboardWaitSteps;
-    return goesToModal;
-}
-
 void step(quint64 run);
 
 void stepLater(quint64 run) {
@@ -424,11 +402,6 @@ void step(quint64 run) {
         giving.reset();
         return;
     }
-    if (keyboardNotYetIn(giving->front())) {
-        QTimer::singleShot(kKeyboardWaitStepMs, QCoreApplication::instance(), [run] { step(run); });
-        return;
-    }
-    keyboardWaitSteps = 0;
     const InputHold::Held next = std::move(giving->front());
     giving->pop_front();
     // Asked for before the event is given, so that a loop the event opens takes it.

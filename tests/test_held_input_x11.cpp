@@ -115,9 +115,14 @@ std::pair<QWidget *, QPoint> target(Main &m, const QString &name) {
     return {widget, widget->rect().center()};
 }
 
+// The box or sheet that is up and shown, if any.
+QDialog *dialogUp() {
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() && dialog->windowHandle()->isExposed() ? dialog : nullptr;
+}
+
 QMessageBox *boxUp() {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    return box && box->isVisible() && box->windowHandle()->isExposed() ? box : nullptr;
+    return qobject_cast<QMessageBox *>(dialogUp());
 }
 
 // Makes the user's steps one after the other, each as soon as what it waits for has come:
@@ -133,9 +138,10 @@ QMessageBox *boxUp() {
 //   "no menu"              waits until no menu is up
 //   "box", "ok", "no box"  waits for a message box; clicks its OK (or the question's); waits
 //                          until none is up
-//   "menu or wait", "box or wait"
-//                          waits until a menu (a box) is up, as the user who looks before going
-//                          on; while a request waits nothing opens, and the user goes on ahead
+//   "menu or wait", "box or wait", "sheet or wait"
+//                          waits until a menu (a message box, any box or sheet) is up, as the user
+//                          who looks before going on; while a request waits nothing opens, and the
+//                          user goes on ahead
 class UserSteps final : public QObject {
 public:
     UserSteps(Main &m, const TestServer &server, const QStringList &steps)
@@ -160,7 +166,9 @@ private:
         const QString verb = step.left(blank);
         const QString rest = blank < 0 ? QString() : step.mid(blank + 1);
         if (rest == u"or wait") {
-            const bool up = verb == u"menu" ? menuUp() != nullptr : boxUp() != nullptr;
+            const bool up = verb == u"menu"  ? menuUp() != nullptr
+                            : verb == u"box" ? boxUp() != nullptr
+                                             : dialogUp() != nullptr;
             if (!up && !api::requestInProgress())
                 return;
         } else if (verb == u"requests") {
@@ -358,7 +366,7 @@ QStringList run(const Case &c, bool withWait) {
     // window again once it has gone.
     QTimer windowManager;
     QObject::connect(&windowManager, &QTimer::timeout, &m, [&m] {
-        if (QMessageBox *box = boxUp()) {
+        if (QDialog *box = dialogUp()) {
             if (!box->isActiveWindow())
                 box->activateWindow();
         } else if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
@@ -460,6 +468,16 @@ private slots:
                            u"requests POST entries, POST 61 PUT"_qs};
         QTest::newRow("the B tool at the caret a click made")
             << sending({u"click BodyArea@5"_qs, u"click PushButton6"_qs}) << QStringList{strong};
+        QTest::newRow("the link tool's sheet takes the address typed after its click")
+            << Case{.panel = Main::EditorPanel,
+                    .start = u"PostButton"_qs,
+                    .endpoint = Endpoint::Create,
+                    .held = 1,
+                    .steps = {u"click BodyArea@5"_qs, u"click PushButton5"_qs, u"sheet or wait"_qs,
+                              u"type exam"_qs, u"key Return"_qs},
+                    .realBoxes = true}
+            << QStringList{u"body First"_qs + editor::linkTag(u"exam"_qs, QString()) +
+                           u" line."_qs};
         QTest::newRow("a press in the wait, released after the reply")
             << sending({u"click BodyArea@end"_qs, u"type  two"_qs, u"press PostButton"_qs,
                         u"reply"_qs, u"release"_qs})
