@@ -250,12 +250,105 @@ std::function<QEvent *()> remakeLater(const QEvent *event) {
 
 using Batch = std::deque<InputHold::Held>;
 
+bool isKey(QEvent::Type type) {
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
+
+bool isTouch(QEvent::Type type) {
+    return type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd ||
+           type == QEvent::TouchCancel;
+}
+
 // Input whose handler has not yet returned: every wait the handler makes adds to it, in the
 // order the input was made, so a click pressed in one wait and released in the next is one
 // click. Given once the handler has returned (a Turn).
 std::shared_ptr<Batch> waiting;
+
+// Takes the user's input into `into`, as a wait holds it: true when `event` is taken (or
+// dropped) and must go no further. With `liveOnly`, only what the window system delivers now is
+// taken, and what held input being given again makes passes.
+bool holdEvent(QObject *receiver, QEvent *event, Batch &into, InputHold::Held &shortcutKey,
+               bool liveOnly) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The window system asks whether a key is a widget's own before the shortcut map may
+        // take it: that is the last sight of the key a shortcut takes.
+        if (event->spontaneous() && receiver->isWindowType())
+            shortcutKey = {receiver, QEvent::KeyPress, Qt::NoButton,
+                           remakeKey(QEvent::KeyPress, static_cast<const QKeyEvent *>(event))};
+        return false;
+    case QEvent::Shortcut: {
+        // The way out is taken at once. Any other shortcut waits its turn as the key it came
+        // from, which the shortcut map is asked about again when it is given: so Select All
+        // acts on the field that the clicks before it focus.
+        const auto *action = qobject_cast<const QAction *>(receiver);
+        if (action && action->menuRole() == QAction::QuitRole)
+            return false;
+        if (!shortcutKey.remake)
+            return !liveOnly;
+        if (!runEnding)
+            into.push_back(std::exchange(shortcutKey, {}));
+        return true;
+    }
+    case QEvent::KeyPress:
+        // No shortcut took the key the window system asked about: it comes as itself.
+        if (event->spontaneous())
+            shortcutKey = {};
+        break;
+    default:
+        break;
+    }
+    // The window system gives the user's input to a window; Qt passes it on to a widget as
+    // spontaneous too, so only what reaches a window is surely the user's own.
+    const bool live = event->spontaneous() && receiver->isWindowType();
+    if (mayPass(event) || !fromOutside(event) || (liveOnly && !live))
+        return false;
+    if (runEnding)
+        return true;
+    std::function<QEvent *()> remake = remakeLater(event);
+    if (!remake) {
+        if (liveOnly)
+            return false;
+        // Refused, so a drag over the window ends as if the window took none.
+        event->ignore();
+        return true;
+    }
+    // Taken for now, so that Qt makes no mouse input of a touch until it is given again.
+    if (isTouch(event->type()))
+        event->accept();
+    Qt::MouseButton button = Qt::NoButton;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        button = static_cast<const QMouseEvent *>(event)->button();
+    into.push_back({receiver, event->type(), button, std::move(remake)});
+    return true;
+}
+
 // Input being given now, one event at a time; a wait that starts meanwhile takes the rest over.
 std::shared_ptr<Batch> giving;
+
+// While held input is given, one event a loop's turn, what the user does meanwhile would act
+// between two of its events: it goes behind them instead, and is given in its turn.
+class BehindTheGiven final : public QObject {
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override {
+        return giving && holdEvent(receiver, event, *giving, m_shortcutKey, true);
+    }
+
+private:
+    InputHold::Held m_shortcutKey;
+};
+
+void setGiving(std::shared_ptr<Batch> batch) {
+    static BehindTheGiven *const behind = new BehindTheGiven;
+    giving = std::move(batch);
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        if (giving)
+            app->installEventFilter(behind);
+        else
+            app->removeEventFilter(behind);
+    }
+}
+
 // The run of steps giving `giving`: a step of an earlier run finds itself stale and stops.
 quint64 givingRun = 0;
 // The touch point that Qt's mouse stands in for, as it does for a touch no widget takes; -1
@@ -300,15 +393,6 @@ QWindow *keyboardWindowAtTurn(QWindow *heldAt) {
         if (window == modal)
             return heldAt;
     return modal;
-}
-
-bool isKey(QEvent::Type type) {
-    return type == QEvent::KeyPress || type == QEvent::KeyRelease;
-}
-
-bool isTouch(QEvent::Type type) {
-    return type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd ||
-           type == QEvent::TouchCancel;
 }
 
 // Where `held` goes at its turn. Keys go to the keyboard's window then, and input-method text
@@ -399,14 +483,14 @@ void step(quint64 run) {
     if (run != givingRun || !giving)
         return;
     if (runEnding || giving->empty()) {
-        giving.reset();
+        setGiving(nullptr);
         return;
     }
     const InputHold::Held next = std::move(giving->front());
     giving->pop_front();
     // Asked for before the event is given, so that a loop the event opens takes it.
     if (giving->empty())
-        giving.reset();
+        setGiving(nullptr);
     else
         stepLater(run);
     give(next);
@@ -427,7 +511,7 @@ public:
             std::move(batch->begin(), batch->end(), std::back_inserter(*giving));
             return;
         }
-        giving = std::move(batch);
+        setGiving(std::move(batch));
         stepLater(++givingRun);
     }
 };
@@ -439,7 +523,7 @@ InputHold::InputHold() {
     // takes the rest over: made before anything the user does now, it is given first.
     if (giving) {
         m_held = std::move(*giving);
-        giving.reset();
+        setGiving(nullptr);
     }
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -460,7 +544,7 @@ InputHold::~InputHold() {
 void InputHold::endOfRun() {
     runEnding = true;
     waiting.reset();
-    giving.reset();
+    setGiving(nullptr);
 }
 
 void InputHold::resetForTests() {
@@ -469,46 +553,7 @@ void InputHold::resetForTests() {
 }
 
 bool InputHold::eventFilter(QObject *receiver, QEvent *event) {
-    switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // The window system asks whether a key is a widget's own before the shortcut map may
-        // take it: that is the last sight of the key a shortcut takes.
-        if (event->spontaneous() && receiver->isWindowType())
-            m_shortcutKey = {receiver, QEvent::KeyPress, Qt::NoButton,
-                             remakeKey(QEvent::KeyPress, static_cast<const QKeyEvent *>(event))};
-        return false;
-    case QEvent::Shortcut: {
-        // The way out is taken at once. Any other shortcut waits its turn as the key it came
-        // from, which the shortcut map is asked about again when it is given: so Select All
-        // acts on the field that the clicks before it focus.
-        const auto *action = qobject_cast<const QAction *>(receiver);
-        if (action && action->menuRole() == QAction::QuitRole)
-            return false;
-        if (!runEnding && m_shortcutKey.remake)
-            m_held.push_back(std::exchange(m_shortcutKey, {}));
-        return true;
-    }
-    default:
-        break;
-    }
-    if (mayPass(event) || !fromOutside(event))
-        return false;
-    if (runEnding)
-        return true;
-    std::function<QEvent *()> remake = remakeLater(event);
-    if (!remake) {
-        // Refused, so a drag over the window ends as if the window took none.
-        event->ignore();
-        return true;
-    }
-    // Taken for now, so that Qt makes no mouse input of a touch until it is given again.
-    if (isTouch(event->type()))
-        event->accept();
-    Qt::MouseButton button = Qt::NoButton;
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
-        button = static_cast<const QMouseEvent *>(event)->button();
-    m_held.push_back({receiver, event->type(), button, std::move(remake)});
-    return true;
+    return holdEvent(receiver, event, m_held, m_shortcutKey, false);
 }
 
 } // namespace platform

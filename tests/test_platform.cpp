@@ -289,6 +289,47 @@ private slots:
         QCOMPARE(QGuiApplication::focusObject(), second);
     }
 
+    // Held input is given one event a loop's turn; keys the user types meanwhile come after it,
+    // as they would with no wait, never between two of its events.
+    void keysTypedWhileHeldKeysAreGiven_comeAfterThem_data() {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("no wait") << false;
+        QTest::newRow("during a wait") << true;
+    }
+    void keysTypedWhileHeldKeysAreGiven_comeAfterThem() {
+        QFETCH(bool, held);
+        QLineEdit field;
+        field.show();
+        field.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&field));
+        QWindow *window = field.windowHandle();
+        const auto type = [window](char c) {
+            using Delivery = QWindowSystemInterface::SynchronousDelivery;
+            const int key = Qt::Key_A + (c - 'a');
+            const QString text(QLatin1Char{c});
+            QWindowSystemInterface::handleKeyEvent<Delivery>(window, QEvent::KeyPress, key,
+                                                             Qt::NoModifier, text);
+            QWindowSystemInterface::handleKeyEvent<Delivery>(window, QEvent::KeyRelease, key,
+                                                             Qt::NoModifier, text);
+        };
+        // The user's next key arrives as soon as the first one has acted.
+        bool typedOn = false;
+        connect(&field, &QLineEdit::textChanged, &field, [&] {
+            if (!std::exchange(typedOn, true))
+                type('c');
+        });
+        {
+            std::optional<platform::InputHold> hold;
+            if (held)
+                hold.emplace();
+            type('a');
+            type('b');
+        }
+        QTRY_COMPARE(field.text().size(), 3);
+        QTest::qWait(50);
+        QCOMPARE(field.text(), held ? u"abc"_qs : u"acb"_qs);
+    }
+
     // A drag from another program cannot wait for the wait's end: over the window during one,
     // it looks refused to that program and drops nothing, then or later. With no wait the
     // same field takes it, so the refusal is the wait's.
