@@ -27,6 +27,13 @@
 
 namespace {
 
+// The rows of a test that makes the same steps with no wait and during one.
+void withAndWithoutWait() {
+    QTest::addColumn<bool>("held");
+    QTest::newRow("no wait") << false;
+    QTest::newRow("during a wait") << true;
+}
+
 void writeFile(const QString &path, const QByteArray &content, QFile::Permissions permissions) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -253,11 +260,7 @@ private slots:
     // puts the focus: a click on another field, then the text, fills that field, as with no
     // wait. The input method sends its text to the focus of the moment it commits, which the
     // held click has not moved yet.
-    void heldInputMethodText_goesToTheFieldAHeldClickFocuses_data() {
-        QTest::addColumn<bool>("held");
-        QTest::newRow("no wait") << false;
-        QTest::newRow("during a wait") << true;
-    }
+    void heldInputMethodText_goesToTheFieldAHeldClickFocuses_data() { withAndWithoutWait(); }
     void heldInputMethodText_goesToTheFieldAHeldClickFocuses() {
         QFETCH(bool, held);
         QWidget window;
@@ -291,11 +294,7 @@ private slots:
 
     // Held input is given one event a loop's turn; keys the user types meanwhile come after it,
     // as they would with no wait, never between two of its events.
-    void keysTypedWhileHeldKeysAreGiven_comeAfterThem_data() {
-        QTest::addColumn<bool>("held");
-        QTest::newRow("no wait") << false;
-        QTest::newRow("during a wait") << true;
-    }
+    void keysTypedWhileHeldKeysAreGiven_comeAfterThem_data() { withAndWithoutWait(); }
     void keysTypedWhileHeldKeysAreGiven_comeAfterThem() {
         QFETCH(bool, held);
         QLineEdit field;
@@ -333,11 +332,7 @@ private slots:
     // A drag from another program cannot wait for the wait's end: over the window during one,
     // it looks refused to that program and drops nothing, then or later. With no wait the
     // same field takes it, so the refusal is the wait's.
-    void dragDuringWait_isRefusedAndDropsNothing_data() {
-        QTest::addColumn<bool>("held");
-        QTest::newRow("no wait") << false;
-        QTest::newRow("during a wait") << true;
-    }
+    void dragDuringWait_isRefusedAndDropsNothing_data() { withAndWithoutWait(); }
     void dragDuringWait_isRefusedAndDropsNothing() {
         QFETCH(bool, held);
         QLineEdit field;
