@@ -1,6 +1,7 @@
 #include "platform/InputHold.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -326,27 +327,38 @@ bool holdEvent(QObject *receiver, QEvent *event, Batch &into, InputHold::Held &s
 // Input being given now, one event at a time; a wait that starts meanwhile takes the rest over.
 std::shared_ptr<Batch> giving;
 
-// While held input is given, one event a loop's turn, what the user does meanwhile would act
-// between two of its events: it goes behind them instead, and is given in its turn.
-class BehindTheGiven final : public QObject {
+// Between a wait's end and the last of its input given, what the user does would act ahead of
+// what was held: while the handler runs on and its held input is given one event a loop's turn.
+// It goes behind the held input instead, and is given in its turn; but a box or a menu that the
+// handler opens after its wait takes the user's input as it comes, as it would with no wait.
+class BehindTheHeld final : public QObject {
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override {
-        return giving && holdEvent(receiver, event, *giving, m_shortcutKey, true);
+        Batch *behind = giving ? giving.get() : waiting.get();
+        if (!behind ||
+            (!giving && (QGuiApplication::modalWindow() || QApplication::activePopupWidget())))
+            return false;
+        return holdEvent(receiver, event, *behind, m_shortcutKey, true);
     }
 
 private:
     InputHold::Held m_shortcutKey;
 };
 
-void setGiving(std::shared_ptr<Batch> batch) {
-    static BehindTheGiven *const behind = new BehindTheGiven;
-    giving = std::move(batch);
+// Puts the user's input behind held input for as long as some waits to be given.
+void keepLiveInputBehind() {
+    static BehindTheHeld *const behind = new BehindTheHeld;
     if (QCoreApplication *app = QCoreApplication::instance()) {
-        if (giving)
+        if (giving || waiting)
             app->installEventFilter(behind);
         else
             app->removeEventFilter(behind);
     }
+}
+
+void setGiving(std::shared_ptr<Batch> batch) {
+    giving = std::move(batch);
+    keepLiveInputBehind();
 }
 
 // The run of steps giving `giving`: a step of an earlier run finds itself stale and stops.
@@ -503,6 +515,7 @@ class Turn final : public QObject {
 public:
     ~Turn() override {
         std::shared_ptr<Batch> batch = std::exchange(waiting, nullptr);
+        keepLiveInputBehind();
         if (!batch || runEnding)
             return;
         dropPressesReleasedUnseen(*batch);
@@ -536,6 +549,7 @@ InputHold::~InputHold() {
         return;
     if (!waiting) {
         waiting = std::make_shared<Batch>();
+        keepLiveInputBehind();
         (new Turn)->deleteLater();
     }
     std::move(m_held.begin(), m_held.end(), std::back_inserter(*waiting));

@@ -18,7 +18,8 @@ namespace platform {
 // one event at a time, each made at its turn and given as the window system would have given it
 // then (pointer input where it was made, keys where the keyboard is, input-method text to the
 // focus), so that a box or a menu an event opens takes what follows, and a loop an event ends
-// returns to its caller before anything more is given. The quit item's shortcut is taken at
+// returns to its caller before anything more is given; what the user does meanwhile comes after
+// it, unless a box or menu the handler opens takes it. The quit item's shortcut is taken at
 // once; a drag under way cannot wait and is refused. So a request's wait repaints the window
 // and still sees a way out, yet nothing opens inside it.
 class InputHold final : public QObject {

@@ -292,11 +292,21 @@ private slots:
         QCOMPARE(QGuiApplication::focusObject(), second);
     }
 
-    // Held input is given one event a loop's turn; keys the user types meanwhile come after it,
-    // as they would with no wait, never between two of its events.
-    void keysTypedWhileHeldKeysAreGiven_comeAfterThem_data() { withAndWithoutWait(); }
-    void keysTypedWhileHeldKeysAreGiven_comeAfterThem() {
+    // Keys the user types after a wait, while the handler runs on or its held keys are given one
+    // a loop's turn, come after the held keys, in the order made, as with no wait: never ahead
+    // of them or between two of them.
+    void keysTypedAfterAWait_comeAfterItsHeldKeys_data() {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("onTheFirstKey");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no wait, once the first key has acted") << false << true << u"acb"_qs;
+        QTest::newRow("once the first held key has acted") << true << true << u"abc"_qs;
+        QTest::newRow("as the wait ends") << true << false << u"abc"_qs;
+    }
+    void keysTypedAfterAWait_comeAfterItsHeldKeys() {
         QFETCH(bool, held);
+        QFETCH(bool, onTheFirstKey);
+        QFETCH(QString, text);
         QLineEdit field;
         field.show();
         field.activateWindow();
@@ -311,10 +321,9 @@ private slots:
             QWindowSystemInterface::handleKeyEvent<Delivery>(window, QEvent::KeyRelease, key,
                                                              Qt::NoModifier, text);
         };
-        // The user's next key arrives as soon as the first one has acted.
         bool typedOn = false;
         connect(&field, &QLineEdit::textChanged, &field, [&] {
-            if (!std::exchange(typedOn, true))
+            if (onTheFirstKey && !std::exchange(typedOn, true))
                 type('c');
         });
         {
@@ -324,9 +333,12 @@ private slots:
             type('a');
             type('b');
         }
+        // The handler that waited has not returned yet.
+        if (!onTheFirstKey)
+            type('c');
         QTRY_COMPARE(field.text().size(), 3);
         QTest::qWait(50);
-        QCOMPARE(field.text(), held ? u"abc"_qs : u"acb"_qs);
+        QCOMPARE(field.text(), text);
     }
 
     // A drag from another program cannot wait for the wait's end: over the window during one,
