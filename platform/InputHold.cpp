@@ -514,18 +514,18 @@ void step(quint64 run) {
 class Turn final : public QObject {
 public:
     ~Turn() override {
-        std::shared_ptr<Batch> batch = std::exchange(waiting, nullptr);
-        keepLiveInputBehind();
-        if (!batch || runEnding)
-            return;
-        dropPressesReleasedUnseen(*batch);
-        if (giving) {
-            // Still giving an earlier handler's input: this comes after it.
-            std::move(batch->begin(), batch->end(), std::back_inserter(*giving));
-            return;
+        const std::shared_ptr<Batch> batch = std::exchange(waiting, nullptr);
+        if (batch && !runEnding) {
+            dropPressesReleasedUnseen(*batch);
+            if (giving) {
+                // Still giving an earlier handler's input: this comes after it.
+                std::move(batch->begin(), batch->end(), std::back_inserter(*giving));
+            } else {
+                giving = batch;
+                stepLater(++givingRun);
+            }
         }
-        setGiving(std::move(batch));
-        stepLater(++givingRun);
+        keepLiveInputBehind();
     }
 };
 
