@@ -114,14 +114,16 @@ template <typename Event> Event *stamped(Event *event, quint64 timestamp) {
     return event;
 }
 
+using Remake = std::function<QEvent *(const InputHold::Place *)>;
+
 // How to make the key of `event` again later, as an event of `type`.
-std::function<QEvent *()> remakeKey(QEvent::Type type, const QKeyEvent *e) {
+Remake remakeKey(QEvent::Type type, const QKeyEvent *e) {
     const QPointer<const QInputDevice> device = e->device();
     return
         [type, device, key = e->key(), modifiers = e->modifiers(), scanCode = e->nativeScanCode(),
          virtualKey = e->nativeVirtualKey(), nativeModifiers = e->nativeModifiers(),
          text = e->text(), autoRepeat = e->isAutoRepeat(), count = quint16(e->count()),
-         timestamp = e->timestamp()] {
+         timestamp = e->timestamp()](const InputHold::Place *) {
             return stamped(new QKeyEvent(type, key, modifiers, scanCode, virtualKey,
                                          nativeModifiers, text, autoRepeat, count,
                                          deviceOr(device, QInputDevice::primaryKeyboard())),
@@ -133,7 +135,7 @@ std::function<QEvent *()> remakeKey(QEvent::Type type, const QKeyEvent *e) {
 // pointer event shares its point with the events that come after it from the same device, so a
 // held press or release would move wherever the pointer went since. Nothing for what cannot be
 // given again.
-std::function<QEvent *()> remakeLater(const QEvent *event) {
+Remake remakeLater(const QEvent *event) {
     const QEvent::Type type = event->type();
     switch (type) {
     case QEvent::KeyPress:
@@ -149,28 +151,30 @@ std::function<QEvent *()> remakeLater(const QEvent *event) {
     case QEvent::NonClientAreaMouseMove: {
         const auto *e = static_cast<const QMouseEvent *>(event);
         const QPointer<const QPointingDevice> device = e->pointingDevice();
-        return [type, device, local = e->position(), scene = e->scenePosition(),
-                global = e->globalPosition(), button = e->button(), buttons = e->buttons(),
-                modifiers = e->modifiers(), timestamp = e->timestamp()] {
-            return stamped(
-                new QMouseEvent(type, local, scene, global, button, buttons, modifiers,
-                                deviceOr(device, QPointingDevice::primaryPointingDevice())),
-                timestamp);
-        };
+        return
+            [type, device, local = e->position(), scene = e->scenePosition(),
+             global = e->globalPosition(), button = e->button(), buttons = e->buttons(),
+             modifiers = e->modifiers(), timestamp = e->timestamp()](const InputHold::Place *at) {
+                return stamped(
+                    new QMouseEvent(type, at ? at->local : local, at ? at->scene : scene,
+                                    at ? at->global : global, button, buttons, modifiers,
+                                    deviceOr(device, QPointingDevice::primaryPointingDevice())),
+                    timestamp);
+            };
     }
     case QEvent::Wheel: {
         const auto *e = static_cast<const QWheelEvent *>(event);
         const QPointer<const QPointingDevice> device = e->pointingDevice();
-        return
-            [device, local = e->position(), global = e->globalPosition(), pixels = e->pixelDelta(),
-             angle = e->angleDelta(), buttons = e->buttons(), modifiers = e->modifiers(),
-             phase = e->phase(), inverted = e->inverted(), timestamp = e->timestamp()] {
-                return stamped(
-                    new QWheelEvent(local, global, pixels, angle, buttons, modifiers, phase,
-                                    inverted, Qt::MouseEventNotSynthesized,
-                                    deviceOr(device, QPointingDevice::primaryPointingDevice())),
-                    timestamp);
-            };
+        return [device, local = e->position(), global = e->globalPosition(),
+                pixels = e->pixelDelta(), angle = e->angleDelta(), buttons = e->buttons(),
+                modifiers = e->modifiers(), phase = e->phase(), inverted = e->inverted(),
+                timestamp = e->timestamp()](const InputHold::Place *at) {
+            return stamped(
+                new QWheelEvent(at ? at->local : local, at ? at->global : global, pixels, angle,
+                                buttons, modifiers, phase, inverted, Qt::MouseEventNotSynthesized,
+                                deviceOr(device, QPointingDevice::primaryPointingDevice())),
+                timestamp);
+        };
     }
     case QEvent::TabletPress:
     case QEvent::TabletRelease:
@@ -183,7 +187,7 @@ std::function<QEvent *()> remakeLater(const QEvent *event) {
                 pressure = e->pressure(), xTilt = e->xTilt(), yTilt = e->yTilt(),
                 tangential = e->tangentialPressure(), rotation = e->rotation(), z = e->z(),
                 modifiers = e->modifiers(), button = e->button(), buttons = e->buttons(),
-                timestamp = e->timestamp()] {
+                timestamp = e->timestamp()](const InputHold::Place *) {
             return stamped(
                 new QTabletEvent(type, deviceOr(device, QPointingDevice::primaryPointingDevice()),
                                  local, global, pressure, float(xTilt), float(yTilt),
@@ -208,7 +212,7 @@ std::function<QEvent *()> remakeLater(const QEvent *event) {
                 {point.id(), point.state(), point.scenePosition(), point.globalPosition()});
         const QPointer<const QPointingDevice> device = e->pointingDevice();
         return [type, device, points, modifiers = e->modifiers(),
-                timestamp = e->timestamp()]() -> QEvent * {
+                timestamp = e->timestamp()](const InputHold::Place *) -> QEvent * {
             // A touch is read through its own device, which no other can stand in for: once the
             // touch screen is gone, its touch is dropped.
             if (!device)
@@ -223,19 +227,19 @@ std::function<QEvent *()> remakeLater(const QEvent *event) {
         // The keyboard's menu key comes as this event of its own, not as a key.
         const auto *e = static_cast<const QContextMenuEvent *>(event);
         return [reason = e->reason(), pos = e->pos(), global = e->globalPos(),
-                modifiers = e->modifiers(), timestamp = e->timestamp()] {
+                modifiers = e->modifiers(), timestamp = e->timestamp()](const InputHold::Place *) {
             return stamped(new QContextMenuEvent(reason, pos, global, modifiers), timestamp);
         };
     }
     case QEvent::InputMethod: {
         const auto *e = static_cast<const QInputMethodEvent *>(event);
-        return
-            [preedit = e->preeditString(), attributes = e->attributes(), commit = e->commitString(),
-             from = e->replacementStart(), length = e->replacementLength()] {
-                auto *made = new QInputMethodEvent(preedit, attributes);
-                made->setCommitString(commit, from, length);
-                return made;
-            };
+        return [preedit = e->preeditString(), attributes = e->attributes(),
+                commit = e->commitString(), from = e->replacementStart(),
+                length = e->replacementLength()](const InputHold::Place *) {
+            auto *made = new QInputMethodEvent(preedit, attributes);
+            made->setCommitString(commit, from, length);
+            return made;
+        };
     }
     default:
         break;
@@ -246,7 +250,7 @@ std::function<QEvent *()> remakeLater(const QEvent *event) {
         type == QEvent::DragLeave || type == QEvent::Drop)
         return {};
     const std::shared_ptr<const QEvent> copy(event->clone());
-    return [copy] { return copy->clone(); };
+    return [copy](const InputHold::Place *) { return copy->clone(); };
 }
 
 using Batch = std::deque<InputHold::Held>;
@@ -265,18 +269,35 @@ bool isTouch(QEvent::Type type) {
 // click. Given once the handler has returned (a Turn).
 std::shared_ptr<Batch> waiting;
 
+// The key that the window system last asked the shortcut map about, until a shortcut takes it
+// or it comes as itself. One for the app, as the keyboard is: the hold and the filter behind it
+// both see the question, and whichever sees the answer must clear it for both, or a key long
+// gone would stand for the next shortcut that held input sets off.
+InputHold::Held askedKey;
+
+// Held input being given now: what it sets off passes, as the user's own would.
+int givingDepth = 0;
+
+bool isPlaced(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove ||
+           type == QEvent::Wheel;
+}
+
 // Takes the user's input into `into`, as a wait holds it: true when `event` is taken (or
-// dropped) and must go no further. With `liveOnly`, only what the window system delivers now is
-// taken, and what held input being given again makes passes.
-bool holdEvent(QObject *receiver, QEvent *event, Batch &into, InputHold::Held &shortcutKey,
-               bool liveOnly) {
+// dropped) and must go no further. With `liveOnly`, only what the window system or an input
+// method delivers now is taken, and what held input being given again makes passes.
+bool holdEvent(QObject *receiver, QEvent *event, Batch &into, bool liveOnly) {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // The window system asks whether a key is a widget's own before the shortcut map may
-        // take it: that is the last sight of the key a shortcut takes.
+        // take it, and the shortcut comes at once: that is the last sight of the key a shortcut
+        // takes.
         if (event->spontaneous() && receiver->isWindowType())
-            shortcutKey = {receiver, QEvent::KeyPress, Qt::NoButton,
-                           remakeKey(QEvent::KeyPress, static_cast<const QKeyEvent *>(event))};
+            askedKey = {
+                receiver,     QEvent::KeyPress,
+                Qt::NoButton, {},
+                {},           remakeKey(QEvent::KeyPress, static_cast<const QKeyEvent *>(event))};
         return false;
     case QEvent::Shortcut: {
         // The way out is taken at once. Any other shortcut waits its turn as the key it came
@@ -285,28 +306,30 @@ bool holdEvent(QObject *receiver, QEvent *event, Batch &into, InputHold::Held &s
         const auto *action = qobject_cast<const QAction *>(receiver);
         if (action && action->menuRole() == QAction::QuitRole)
             return false;
-        if (!shortcutKey.remake)
+        if (!askedKey.remake)
             return !liveOnly;
         if (!runEnding)
-            into.push_back(std::exchange(shortcutKey, {}));
+            into.push_back(std::exchange(askedKey, {}));
         return true;
     }
     case QEvent::KeyPress:
         // No shortcut took the key the window system asked about: it comes as itself.
         if (event->spontaneous())
-            shortcutKey = {};
+            askedKey = {};
         break;
     default:
         break;
     }
     // The window system gives the user's input to a window; Qt passes it on to a widget as
-    // spontaneous too, so only what reaches a window is surely the user's own.
-    const bool live = event->spontaneous() && receiver->isWindowType();
+    // spontaneous too, so only what reaches a window is surely the user's own. An input method
+    // sends its text straight to the focus: any that held input does not set off is the user's.
+    const bool live = (event->spontaneous() && receiver->isWindowType()) ||
+                      (event->type() == QEvent::InputMethod && givingDepth == 0);
     if (mayPass(event) || !fromOutside(event) || (liveOnly && !live))
         return false;
     if (runEnding)
         return true;
-    std::function<QEvent *()> remake = remakeLater(event);
+    Remake remake = remakeLater(event);
     if (!remake) {
         if (liveOnly)
             return false;
@@ -317,10 +340,16 @@ bool holdEvent(QObject *receiver, QEvent *event, Batch &into, InputHold::Held &s
     // Taken for now, so that Qt makes no mouse input of a touch until it is given again.
     if (isTouch(event->type()))
         event->accept();
-    Qt::MouseButton button = Qt::NoButton;
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
-        button = static_cast<const QMouseEvent *>(event)->button();
-    into.push_back({receiver, event->type(), button, std::move(remake)});
+    InputHold::Held held{receiver, event->type(), Qt::NoButton, {}, {}, std::move(remake)};
+    if (isPlaced(held.type)) {
+        const auto *e = static_cast<const QSinglePointEvent *>(event);
+        held.button = e->button();
+        if (auto *window = qobject_cast<QWindow *>(receiver)) {
+            held.window = window;
+            held.inWindow = e->scenePosition();
+        }
+    }
+    into.push_back(std::move(held));
     return true;
 }
 
@@ -338,11 +367,8 @@ protected:
         if (!behind ||
             (!giving && (QGuiApplication::modalWindow() || QApplication::activePopupWidget())))
             return false;
-        return holdEvent(receiver, event, *behind, m_shortcutKey, true);
+        return holdEvent(receiver, event, *behind, true);
     }
-
-private:
-    InputHold::Held m_shortcutKey;
 };
 
 // Puts the user's input behind held input for as long as some waits to be given.
@@ -368,17 +394,19 @@ quint64 givingRun = 0;
 int touchAsMouse = -1;
 
 // Drops each press whose release the user made where it could not be held, on a window that a
-// box blocked, after the wait and before this turn: given alone, such a press would leave its
-// button down for good, and with no wait it would have met the box too. Read before any of the
-// batch is given, while Qt's button state is still the user's: a mouse event given to a window
-// sets it.
+// box blocked, after the wait and before this turn, and the double click that such a press
+// makes: given alone, either would leave its button down for good, and with no wait it would
+// have met the box too. Read before any of the batch is given, while Qt's button state is still
+// the user's: a mouse event given to a window sets it.
 void dropPressesReleasedUnseen(Batch &batch) {
     const Qt::MouseButtons down = QGuiApplication::mouseButtons();
     for (auto press = batch.begin(); press != batch.end();) {
         const auto releasesIt = [button = press->button](const InputHold::Held &later) {
             return later.type == QEvent::MouseButtonRelease && later.button == button;
         };
-        if (press->type == QEvent::MouseButtonPress && !(down & press->button) &&
+        const bool pressing =
+            press->type == QEvent::MouseButtonPress || press->type == QEvent::MouseButtonDblClick;
+        if (pressing && !(down & press->button) &&
             std::none_of(std::next(press), batch.end(), releasesIt))
             press = batch.erase(press);
         else
@@ -407,9 +435,9 @@ QWindow *keyboardWindowAtTurn(QWindow *heldAt) {
     return modal;
 }
 
-// Where `held` goes at its turn. Keys go to the keyboard's window then, and input-method text
-// to the focus then (an input method sends it to whatever has the focus when it commits, which
-// a click before it may have moved); pointer input goes where it was made.
+// Where `held` goes at its turn, but for pointer input made on a window (see givePointer()). Keys
+// go to the keyboard's window then, and input-method text to the focus then (an input method
+// sends it to whatever has the focus when it commits, which a click before it may have moved).
 QObject *receiverAtTurn(const InputHold::Held &held) {
     if (isKey(held.type)) {
         QWindow *window = keyboardWindowAtTurn(windowOf(held.receiver));
@@ -421,6 +449,58 @@ QObject *receiverAtTurn(const InputHold::Held &held) {
             return focus;
     }
     return held.receiver;
+}
+
+// The window a press was given to: the window system gives it the pointer's input from then on,
+// wherever the pointer goes, until the last button is up.
+QPointer<QWindow> pointerGrab;
+
+// The app's window that the window system gives pointer input at `global` to now: a menu that is
+// up holds the pointer and takes it all; else the top window under it, a box above the windows
+// it blocks and a window above the one it stands over. None over a window's frame, which is the
+// window manager's, or where no window of the app is, which is another program's.
+QWindow *windowUnder(QPointF global) {
+    if (QWidget *menu = QApplication::activePopupWidget())
+        return menu->windowHandle();
+    QWindow *modal = QGuiApplication::modalWindow();
+    const auto height = [modal](const QWindow *window) {
+        int over = 0;
+        for (const QWindow *below = window->transientParent(); below;
+             below = below->transientParent())
+            ++over;
+        return (window == modal ? 2000 : window->isModal() ? 1000 : 0) + over;
+    };
+    QWindowList windows;
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->type() != Qt::ToolTip)
+            windows.append(window);
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&height](QWindow *a, QWindow *b) { return height(a) > height(b); });
+    const QPoint at = global.toPoint();
+    for (QWindow *window : windows)
+        if (window->frameGeometry().contains(at))
+            return window->geometry().contains(at) ? window : nullptr;
+    return nullptr;
+}
+
+// Gives a pointer event made at `inWindow` in `madeOn` where the window system would give it now:
+// the window may have moved since, and a box an earlier held event opened may stand there.
+void givePointer(QWindow *madeOn, QPointF inWindow, QEvent::Type type, const Remake &remake) {
+    InputHold::Place at;
+    at.global = madeOn->mapToGlobal(inWindow);
+    const QPointer<QWindow> to = pointerGrab ? pointerGrab.data() : windowUnder(at.global);
+    if (!to)
+        return;
+    at.local = at.scene = to->mapFromGlobal(at.global);
+    const std::unique_ptr<QEvent> event(remake(&at));
+    if (!event)
+        return;
+    if (type == QEvent::MouseButtonPress)
+        pointerGrab = to;
+    QCoreApplication::sendEvent(to, event.get());
+    if (type == QEvent::MouseButtonRelease &&
+        static_cast<const QMouseEvent *>(event.get())->buttons() == Qt::NoButton)
+        pointerGrab = nullptr;
 }
 
 // Qt turns a touch that no widget takes into the mouse's input, but only for a touch that comes
@@ -456,23 +536,32 @@ void giveTouchAsMouse(QObject *receiver, const QTouchEvent &touch) {
         touchAsMouse = -1;
         return;
     }
-    QMouseEvent mouse(type, point.scenePosition(), point.scenePosition(), point.globalPosition(),
-                      button, buttons, touch.modifiers(), Qt::MouseEventSynthesizedByQt,
-                      touch.pointingDevice());
-    mouse.setTimestamp(touch.timestamp());
-    QCoreApplication::sendEvent(receiver, &mouse);
+    const QPointingDevice *device = touch.pointingDevice();
+    const Remake mouse = [type, button, buttons, modifiers = touch.modifiers(), device,
+                          timestamp = touch.timestamp()](const InputHold::Place *at) {
+        return stamped(new QMouseEvent(type, at->local, at->scene, at->global, button, buttons,
+                                       modifiers, Qt::MouseEventSynthesizedByQt, device),
+                       timestamp);
+    };
+    if (QWindow *madeOn = windowOf(receiver))
+        givePointer(madeOn, point.scenePosition(), type, mouse);
 }
 
 void give(const InputHold::Held &held) {
-    const QPointer<QObject> receiver = receiverAtTurn(held);
-    if (!receiver)
-        return;
-    const std::unique_ptr<QEvent> event(held.remake());
-    if (!event)
-        return;
-    QCoreApplication::sendEvent(receiver, event.get());
-    if (receiver && isTouch(held.type) && !event->isAccepted())
-        giveTouchAsMouse(receiver, *static_cast<const QTouchEvent *>(event.get()));
+    // A key that the shortcut map was asked about has had its answer by now.
+    askedKey = {};
+    ++givingDepth;
+    if (held.window) {
+        givePointer(held.window, held.inWindow, held.type, held.remake);
+    } else if (const QPointer<QObject> receiver = receiverAtTurn(held)) {
+        const std::unique_ptr<QEvent> event(held.remake(nullptr));
+        if (event) {
+            QCoreApplication::sendEvent(receiver, event.get());
+            if (receiver && isTouch(held.type) && !event->isAccepted())
+                giveTouchAsMouse(receiver, *static_cast<const QTouchEvent *>(event.get()));
+        }
+    }
+    --givingDepth;
 }
 
 void step(quint64 run);
@@ -515,15 +604,14 @@ class Turn final : public QObject {
 public:
     ~Turn() override {
         const std::shared_ptr<Batch> batch = std::exchange(waiting, nullptr);
+        // Nothing is being given now: a wait that starts while input is given takes the rest.
         if (batch && !runEnding) {
             dropPressesReleasedUnseen(*batch);
-            if (giving) {
-                // Still giving an earlier handler's input: this comes after it.
-                std::move(batch->begin(), batch->end(), std::back_inserter(*giving));
-            } else {
-                giving = batch;
-                stepLater(++givingRun);
-            }
+            // A press given last time whose release the user made since went where the window
+            // system sent it: it holds the pointer no more.
+            pointerGrab = nullptr;
+            giving = batch;
+            stepLater(++givingRun);
         }
         keepLiveInputBehind();
     }
@@ -563,11 +651,12 @@ void InputHold::endOfRun() {
 
 void InputHold::resetForTests() {
     runEnding = false;
+    pointerGrab = nullptr;
     touchAsMouse = -1;
 }
 
 bool InputHold::eventFilter(QObject *receiver, QEvent *event) {
-    return holdEvent(receiver, event, m_held, m_shortcutKey, false);
+    return holdEvent(receiver, event, m_held, false);
 }
 
 } // namespace platform

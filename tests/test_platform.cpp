@@ -3,6 +3,8 @@
 #include "platform/Launcher.h"
 #include "support/TempHome.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qpa/qplatformdrag.h>
@@ -78,6 +81,28 @@ void tap(QWidget *widget, const QPointingDevice *device) {
                                                            Qt::NoButton, Qt::LeftButton,
                                                            QEvent::MouseButtonRelease);
     }
+}
+
+// Presses and releases the key of `c` (a lower-case letter, or '5' for F5) in `window`, as the
+// window system gives it.
+void typeKey(QWindow *window, char c) {
+    const int key = c == '5' ? int(Qt::Key_F5) : Qt::Key_A + (c - 'a');
+    const QString text = c == '5' ? QString() : QString(QLatin1Char{c});
+    QWindowSystemInterface::handleKeyEvent<Delivery>(window, QEvent::KeyPress, key, Qt::NoModifier,
+                                                     text);
+    QWindowSystemInterface::handleKeyEvent<Delivery>(window, QEvent::KeyRelease, key,
+                                                     Qt::NoModifier, text);
+}
+
+// A press or a release of the left button at the middle of `widget`, as the window system gives
+// it at `time`: two presses close in time make a double click.
+void mouseAt(QWidget *widget, QEvent::Type type, ulong time) {
+    const QPointF local = widget->mapTo(widget->window(), QPointF(widget->rect().center()));
+    const QPointF global = widget->mapToGlobal(QPointF(widget->rect().center()));
+    QWindowSystemInterface::handleMouseEvent<Delivery>(
+        widget->window()->windowHandle(), time, QPointingDevice::primaryPointingDevice(), local,
+        global, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+        type);
 }
 
 } // namespace
@@ -292,38 +317,50 @@ private slots:
         QCOMPARE(QGuiApplication::focusObject(), second);
     }
 
-    // Keys the user types after a wait, while the handler runs on or its held keys are given one
-    // a loop's turn, come after the held keys, in the order made, as with no wait: never ahead
-    // of them or between two of them.
+    // Keys the user types after a wait, or text an input method commits then, while the handler
+    // runs on or its held input is given one a loop's turn, come after the held input, in the
+    // order made, as with no wait: never ahead of it or between two of its events. An input
+    // method commits from the event loop, never inside the handling of another event.
     void keysTypedAfterAWait_comeAfterItsHeldKeys_data() {
         QTest::addColumn<bool>("held");
         QTest::addColumn<bool>("onTheFirstKey");
+        QTest::addColumn<bool>("byInputMethod");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no wait, once the first key has acted") << false << true << u"acb"_qs;
-        QTest::newRow("once the first held key has acted") << true << true << u"abc"_qs;
-        QTest::newRow("as the wait ends") << true << false << u"abc"_qs;
+        QTest::newRow("no wait, once the first key has acted")
+            << false << true << false << u"acb"_qs;
+        QTest::newRow("once the first held key has acted") << true << true << false << u"abc"_qs;
+        QTest::newRow("as the wait ends") << true << false << false << u"abc"_qs;
+        QTest::newRow("input method, no wait, once the first text has acted")
+            << false << true << true << u"abc"_qs;
+        QTest::newRow("input method, once the first held text has acted")
+            << true << true << true << u"abc"_qs;
+        QTest::newRow("input method, as the wait ends") << true << false << true << u"abc"_qs;
     }
     void keysTypedAfterAWait_comeAfterItsHeldKeys() {
         QFETCH(bool, held);
         QFETCH(bool, onTheFirstKey);
+        QFETCH(bool, byInputMethod);
         QFETCH(QString, text);
         QLineEdit field;
         field.show();
         field.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&field));
         QWindow *window = field.windowHandle();
-        const auto type = [window](char c) {
-            using Delivery = QWindowSystemInterface::SynchronousDelivery;
-            const int key = Qt::Key_A + (c - 'a');
-            const QString text(QLatin1Char{c});
-            QWindowSystemInterface::handleKeyEvent<Delivery>(window, QEvent::KeyPress, key,
-                                                             Qt::NoModifier, text);
-            QWindowSystemInterface::handleKeyEvent<Delivery>(window, QEvent::KeyRelease, key,
-                                                             Qt::NoModifier, text);
+        const auto type = [window, byInputMethod](char c) {
+            if (!byInputMethod)
+                return typeKey(window, c);
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(QLatin1Char{c}));
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
         };
         bool typedOn = false;
         connect(&field, &QLineEdit::textChanged, &field, [&] {
-            if (onTheFirstKey && !std::exchange(typedOn, true))
+            if (!onTheFirstKey || std::exchange(typedOn, true))
+                return;
+            if (byInputMethod)
+                QMetaObject::invokeMethod(
+                    &field, [&type] { type('c'); }, Qt::QueuedConnection);
+            else
                 type('c');
         });
         {
@@ -339,6 +376,107 @@ private slots:
         QTRY_COMPARE(field.text().size(), 3);
         QTest::qWait(50);
         QCOMPARE(field.text(), text);
+    }
+
+    // A shortcut's key held in a wait sets the shortcut off once, in its turn, and no key is
+    // given twice, however many waits the handler makes or made before: the keys are "a", F5
+    // (the shortcut), "b" and "c", each list a wait of its own, each list of lists a handler.
+    void heldShortcut_actsOnceInItsTurn_data() {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QList<QStringList>>("handlers");
+        QTest::addColumn<QString>("text");
+        const QList<QStringList> twoWaits = {{u"a5"_qs, u"b"_qs}};
+        const QList<QStringList> thenAnother = {{u"a"_qs, u"b"_qs}, {u"5c"_qs}};
+        QTest::newRow("no wait, as in two waits") << false << twoWaits << u"ab"_qs;
+        QTest::newRow("two waits of one handler") << true << twoWaits << u"ab"_qs;
+        QTest::newRow("no wait, as in a handler after two waits")
+            << false << thenAnother << u"abc"_qs;
+        QTest::newRow("a handler after one that waited twice") << true << thenAnother << u"abc"_qs;
+    }
+    void heldShortcut_actsOnceInItsTurn() {
+        QFETCH(bool, held);
+        QFETCH(QList<QStringList>, handlers);
+        QFETCH(QString, text);
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        auto *reload = new QAction(&window);
+        reload->setShortcut(Qt::Key_F5);
+        window.addAction(reload);
+        QSignalSpy triggered(reload, &QAction::triggered);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTRY_COMPARE(QGuiApplication::focusObject(), field);
+
+        QString expected;
+        for (const QStringList &waits : handlers) {
+            for (const QString &keys : waits) {
+                std::optional<platform::InputHold> hold;
+                if (held)
+                    hold.emplace();
+                for (const QChar key : keys)
+                    typeKey(window.windowHandle(), key.toLatin1());
+            }
+            for (const QString &keys : waits)
+                expected += QString(keys).remove(u'5');
+            // The handler has returned: its input is given.
+            QTRY_COMPARE(field->text(), expected);
+        }
+        QTest::qWait(50);
+        QCOMPARE(field->text(), text);
+        QCOMPARE(triggered.size(), 1);
+    }
+
+    // A handler started from a queued call waits while the user presses a button (once, or
+    // twice as a double click), then shows a box, under which the last release comes: no
+    // button is left down, as with no wait, where the box takes what the press began.
+    void heldPressReleasedUnderTheHandlersBox_leavesNoButtonDown_data() {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("no wait, a press") << false << 1;
+        QTest::newRow("no wait, a double click") << false << 2;
+        QTest::newRow("a press in the wait") << true << 1;
+        QTest::newRow("a double click in the wait") << true << 2;
+    }
+    void heldPressReleasedUnderTheHandlersBox_leavesNoButtonDown() {
+        QFETCH(bool, held);
+        QFETCH(int, presses);
+        QWidget window;
+        auto *button = new QPushButton(u"Button"_qs, &window);
+        button->setGeometry(10, 10, 100, 40);
+        window.resize(200, 100);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        bool returned = false;
+        QMetaObject::invokeMethod(
+            &window,
+            [&] {
+                {
+                    std::optional<platform::InputHold> hold;
+                    if (held)
+                        hold.emplace();
+                    const ulong time = nextTapTime();
+                    for (int press = 0; press < presses; ++press) {
+                        if (press > 0)
+                            mouseAt(button, QEvent::MouseButtonRelease, time + 2 * press - 1);
+                        mouseAt(button, QEvent::MouseButtonPress, time + 2 * press);
+                    }
+                }
+                QDialog box(&window);
+                box.setModal(true);
+                QTimer::singleShot(0, &box, [&] {
+                    mouseAt(button, QEvent::MouseButtonRelease, nextTapTime());
+                    box.accept();
+                });
+                box.exec();
+                returned = true;
+            },
+            Qt::QueuedConnection);
+        QTRY_VERIFY(returned);
+        QTest::qWait(100);
+        QVERIFY(!button->isDown());
     }
 
     // A drag from another program cannot wait for the wait's end: over the window during one,
