@@ -495,12 +495,13 @@ void givePointer(QWindow *madeOn, QPointF inWindow, QEvent::Type type, const Rem
     const std::unique_ptr<QEvent> event(remake(&at));
     if (!event)
         return;
+    // Set before the event is given: a box it opens runs its loop inside it.
     if (type == QEvent::MouseButtonPress)
         pointerGrab = to;
-    QCoreApplication::sendEvent(to, event.get());
-    if (type == QEvent::MouseButtonRelease &&
-        static_cast<const QMouseEvent *>(event.get())->buttons() == Qt::NoButton)
+    else if (type == QEvent::MouseButtonRelease &&
+             static_cast<const QMouseEvent *>(event.get())->buttons() == Qt::NoButton)
         pointerGrab = nullptr;
+    QCoreApplication::sendEvent(to, event.get());
 }
 
 // Qt turns a touch that no widget takes into the mouse's input, but only for a touch that comes

@@ -1,9 +1,11 @@
 // Runs on a real X server (see tests/CMakeLists.txt): the user's clicks and keys go through the
 // X server, as a mouse's and a keyboard's do, while a handler waits for a request that the
 // server holds back; they act once the request has ended, where and in the order they were made.
+#include "api/ConnectionProfile.h"
 #include "api/RequestRunner.h"
 #include "editor/HtmlTags.h"
 #include "platform/Dialogs.h"
+#include "platform/Folders.h"
 #include "support/AppTestMain.h"
 #include "support/BodyText.h"
 #include "support/ServerWindow.h"
@@ -57,18 +59,44 @@ QMenu *menuUp() {
     return menu && menu->isVisible() && menu->windowHandle()->isExposed() ? menu : nullptr;
 }
 
-// Where the items of a menu were seen, on the screen. In a wait the user clicks where an item
-// will be before the menu is there; the run with no wait, made first, finds the places.
+// Where the items of a menu and the buttons of a box were seen, on the screen. In a wait the
+// user clicks where an item or a button will be before the menu or the box is there; the run
+// with no wait, made first, finds the places.
 std::map<QString, QPoint> &itemsSeen() {
     static std::map<QString, QPoint> at;
     return at;
 }
 
+// The box or sheet that is up and shown, if any.
+QDialog *dialogUp() {
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() && dialog->windowHandle()->isExposed() ? dialog : nullptr;
+}
+
+QMessageBox *boxUp() {
+    return qobject_cast<QMessageBox *>(dialogUp());
+}
+
+// `widget` at `at`, noted as where `name` was seen.
+std::pair<QWidget *, QPoint> seenAs(const QString &name, QWidget *widget, QPoint at) {
+    itemsSeen()[name] = widget->mapToGlobal(at);
+    return {widget, at};
+}
+
+// Where `name` was last seen, as a point of the window, or nothing.
+std::pair<QWidget *, QPoint> whereSeen(Main &m, const QString &name) {
+    const auto seen = itemsSeen().find(name);
+    if (seen == itemsSeen().end())
+        return {nullptr, QPoint()};
+    return {&m, m.mapFromGlobal(seen->second)};
+}
+
 // Where a step's target is: the widget and the point in it. "NAME" is the middle of the control
 // of that object name; "NAME@end" the right end of a one-line field (its caret goes after its
 // text); "BodyArea@N" the body where its caret position N is; "tab:N" the tab of panel N;
-// "row:N" row N of the entries list; "menu:TEXT" the item TEXT of the menu that is up, or with
-// none up, where it was last seen.
+// "row:N" row N of the entries list; "menu:TEXT" the item TEXT of the menu that is up, and
+// "box:TEXT" the button TEXT of the box or sheet that is up, or with none up, where it was last
+// seen.
 std::pair<QWidget *, QPoint> target(Main &m, const QString &name) {
     if (name.startsWith(u"tab:")) {
         QTabBar *tabs = m.MainTab()->tabBar();
@@ -85,19 +113,22 @@ std::pair<QWidget *, QPoint> target(Main &m, const QString &name) {
     if (name.startsWith(u"menu:")) {
         const QString text = name.mid(5);
         if (QMenu *menu = menuUp()) {
-            for (QAction *item : menu->actions()) {
-                if (item->text() != text)
-                    continue;
-                const QPoint at = menu->actionGeometry(item).center();
-                itemsSeen()[text] = menu->mapToGlobal(at);
-                return {menu, at};
-            }
+            for (QAction *item : menu->actions())
+                if (item->text() == text)
+                    return seenAs(name, menu, menu->actionGeometry(item).center());
             return {nullptr, QPoint()};
         }
-        const auto seen = itemsSeen().find(text);
-        if (seen == itemsSeen().end())
+        return whereSeen(m, name);
+    }
+    if (name.startsWith(u"box:")) {
+        const QString text = name.mid(4);
+        if (QDialog *box = dialogUp()) {
+            for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+                if (button->isVisible() && button->text().remove(u'&') == text)
+                    return seenAs(name, button, button->rect().center());
             return {nullptr, QPoint()};
-        return {&m, m.mapFromGlobal(seen->second)};
+        }
+        return whereSeen(m, name);
     }
     const QString control = name.section(u'@', 0, 0);
     const QString at = name.section(u'@', 1);
@@ -113,16 +144,6 @@ std::pair<QWidget *, QPoint> target(Main &m, const QString &name) {
     if (at == u"end")
         return {widget, QPoint(widget->width() - 4, widget->height() / 2)};
     return {widget, widget->rect().center()};
-}
-
-// The box or sheet that is up and shown, if any.
-QDialog *dialogUp() {
-    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-    return dialog && dialog->isVisible() && dialog->windowHandle()->isExposed() ? dialog : nullptr;
-}
-
-QMessageBox *boxUp() {
-    return qobject_cast<QMessageBox *>(dialogUp());
 }
 
 // Makes the user's steps one after the other, each as soon as what it waits for has come:
@@ -279,7 +300,8 @@ QStringList looks(const ServerWindow &w, const QList<qint64> &earlier) {
             u"rows "_qs + QString::number(m.EntriesList()->model()->rowCount()) +
                 u", selected "_qs + selected.join(u' '),
             u"requests "_qs + w.server.seen().join(u", "_qs),
-            u"sent "_qs + sent.join(u", "_qs)};
+            u"sent "_qs + sent.join(u", "_qs),
+            u"profiles "_qs + api::profileNames(platform::preferencesFolder()).join(u' ')};
 }
 
 // One case of the table below, from a fresh window to the end of what it started.
@@ -299,6 +321,7 @@ struct Case {
     bool listed = false;    // the entries list is filled, with no wait, before the start
     bool realBoxes = false; // the app's own question boxes, which the user answers
     QString focused = {};   // clicked before the start, so that it has the focus then
+    bool profile = false;   // the Settings fields are saved as the profile "Blog"
 };
 
 // Runs `c`: clicks its start control, makes its steps from kInputAtMs on and waits until all
@@ -315,6 +338,10 @@ QStringList run(const Case &c, bool withWait) {
     setBody(m, u"First line."_qs, 11, 11);
     QGuiApplication::clipboard()->setText(u"pasted "_qs);
     QGuiApplication::clipboard()->setText(u"primary"_qs, QClipboard::Selection);
+    if (c.profile) {
+        m.NameField()->setText(u"Blog"_qs);
+        m.SaveButton_Action();
+    }
     if (c.failedLogin || c.realBoxes)
         platform::Dialogs::install(nullptr);
     if (c.failedLogin)
@@ -547,6 +574,37 @@ private slots:
             << onTheList(QStringList{u"right-click row:2"_qs} + deleteByKeys +
                          QStringList{u"key Escape"_qs} + toTheTitle)
             << QStringList{u"requests GET entries"_qs, u"tab 2"_qs, u"title Titlexy"_qs};
+
+        // The question answered by a click on its own button, made where the box comes: the box
+        // takes the click, as with no wait, and what comes after goes on behind it.
+        const QStringList toTheAdminField = {u"no box"_qs, u"click tab:1"_qs,
+                                             u"click CGIField@end"_qs, u"type x"_qs,
+                                             u"key Return"_qs};
+        QTest::newRow("Delete chosen in the menu, Cancel clicked in the question, then typing")
+            << onTheList(QStringList{u"right-click row:2"_qs} + deleteByKeys +
+                         QStringList{u"click box:Cancel"_qs} + toTheAdminField)
+            << QStringList{u"requests GET entries"_qs, u"admin x"_qs, u"tab 1"_qs};
+        QTest::newRow("Delete chosen in the menu, OK clicked in the question, then typing")
+            << onTheList(QStringList{u"right-click row:2"_qs} + deleteByKeys +
+                         QStringList{u"click box:OK"_qs, u"no box"_qs} + toTheTitle)
+            << QStringList{row2Deleted, u"tab 2"_qs, u"title Titlexy"_qs};
+        Case profileKept = reloading({u"click tab:1"_qs, u"click DeleteButton"_qs,
+                                      u"box or wait"_qs, u"click box:Cancel"_qs});
+        profileKept.steps += toTheAdminField;
+        profileKept.realBoxes = true;
+        profileKept.profile = true;
+        QTest::newRow("the profile's Delete, Cancel clicked in the question, then typing")
+            << profileKept << QStringList{u"profiles Blog"_qs, u"admin x"_qs};
+        QTest::newRow("the link sheet's OK clicked, then typing")
+            << Case{.panel = Main::EditorPanel,
+                    .start = u"PostButton"_qs,
+                    .endpoint = Endpoint::Create,
+                    .held = 1,
+                    .steps = {u"click BodyArea@5"_qs, u"click PushButton5"_qs, u"sheet or wait"_qs,
+                              u"type exam"_qs, u"click box:OK"_qs, u"no box"_qs, u"type z"_qs},
+                    .realBoxes = true}
+            << QStringList{u"body First"_qs + editor::linkTag(u"exam"_qs, QString()) +
+                           u"z line."_qs};
 
         QTest::newRow("a click pressed in the login's wait and released in the list's")
             << Case{.panel = Main::EntriesPanel,
