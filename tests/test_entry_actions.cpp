@@ -253,6 +253,9 @@ private slots:
         QTest::newRow("delete the entry on the Editor tab")
             << u"Draft"_qs << u"Delete"_qs << u"Are you sure you want to remove this entry"_qs
             << true;
+        QTest::newRow("delete another entry")
+            << u"Publish"_qs << u"Delete"_qs << u"Are you sure you want to remove this entry"_qs
+            << false;
     }
     void serverAction_changesTheServerTheRowAndTheCache() {
         QFETCH(QString, status);
@@ -288,22 +291,31 @@ private slots:
             QVERIFY(!w.server.entry(w.acted));
             QCOMPARE(w.rows(), QList<QStringList>{otherRow});
             QCOMPARE(cachedItems(w).size(), 1);
-            // A deleted entry leaves the Editor tab as it was.
-            QCOMPARE(m.EditEntryId, id);
-            QCOMPARE(m.PostButton()->text(), u"Update"_qs);
-            return;
+        } else {
+            const TestServer::Entry changed = *w.server.entry(w.acted);
+            QCOMPARE(changed.status, tag);
+            QCOMPARE(changed.title, u"Acted"_qs);
+            QCOMPARE(w.rows().at(0), otherRow);
+            QStringList expected = w.cellsOf(w.acted);
+            QCOMPARE(w.rows().at(1), expected);
+            QCOMPARE(m.EntriesRows()->picture(1).toImage(),
+                     (tag == u"Publish" ? success() : draft()).toImage());
+            QCOMPARE(cachedItems(w).at(1).toObject().value(u"status"), QJsonValue(tag));
         }
-        const TestServer::Entry changed = *w.server.entry(w.acted);
-        QCOMPARE(changed.status, tag);
-        QCOMPARE(changed.title, u"Acted"_qs);
-        QCOMPARE(w.rows().at(0), otherRow);
-        QStringList expected = w.cellsOf(w.acted);
-        QCOMPARE(w.rows().at(1), expected);
-        QCOMPARE(m.EntriesRows()->picture(1).toImage(),
-                 (tag == u"Publish" ? success() : draft()).toImage());
-        QCOMPARE(cachedItems(w).at(1).toObject().value(u"status"), QJsonValue(tag));
         QCOMPARE(m.EditEntryId, openOnEditorTab ? u"0"_qs : u"12345"_qs);
         QCOMPARE(m.PostButton()->text(), openOnEditorTab ? u"Send"_qs : u"Update"_qs);
+        if (!openOnEditorTab)
+            return;
+
+        // The Editor tab's text goes out as a new entry; nothing is updated under the old id.
+        const qsizetype before = w.server.entries().size();
+        w.server.clearRequests();
+        m.BlogPost(false);
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.server.seen(), QStringList{u"POST entries"_qs});
+        QCOMPARE(w.server.entries().size(), before + 1);
+        QCOMPARE(w.server.entries().first().title, u"Kept"_qs);
+        QVERIFY(m.EditEntryId != id);
     }
 
     // A deleted entry is gone from the cache file too, however the list came to hold it, so

@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -548,21 +549,93 @@ private slots:
         QCOMPARE(m->PostButton()->text(), u"Send"_qs);
     }
 
-    void switch_toAProfileWithoutASavedEditorTabKeepsTheEditorTab() {
+    // Whenever the current profile changes, an entry id it did not save itself is let go of:
+    // it names an entry of the profile left, and on this profile's server the same id may be
+    // someone else's entry. The text stays, and goes out as a new entry.
+    void profileChange_letsGoOfAnEntryItDidNotSave_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("switch to a profile with no saved Editor tab") << u"switch"_qs;
+        QTest::newRow("New") << u"new"_qs;
+        QTest::newRow("delete, another profile left") << u"delete"_qs;
+        QTest::newRow("delete the last profile") << u"delete last"_qs;
+    }
+    void profileChange_letsGoOfAnEntryItDidNotSave() {
+        QFETCH(QString, change);
+        ServerWindow w;
+        const qint64 theirs =
+            w.server.addEntry(entry(u"Someone else's"_qs, u"theirs"_qs, u"Publish"_qs));
+        // Profile "one" is on another server, where the entry open has the same id.
+        writeFile(profileFile(u"one"_qs),
+                  api::connectionProfileText({u"http://127.0.0.1:9/other"_qs, u"u"_qs, u"p"_qs,
+                                              u"v4"_qs, u"500"_qs, u"1"_qs, std::nullopt})
+                      .toUtf8());
+        if (change != u"delete last")
+            writeFile(profileFile(u"two"_qs),
+                      api::connectionProfileText({w.server.apiUrl(), u"melody"_qs, u"Nelson"_qs,
+                                                  u"v4"_qs, u"500"_qs, u"1"_qs, std::nullopt})
+                          .toUtf8());
+        writeFile(currentFile(), "one");
+        writeEditingItem(u"one"_qs, u"One's entry"_qs, QString::number(theirs), u"Publish"_qs);
+        w.window.reset();
+        w.window = openWindow();
+        Main &m = w.main();
+        QCOMPARE(m.PostButton()->text(), u"Update"_qs);
+
+        if (change == u"switch") {
+            choose(m, u"two"_qs);
+        } else if (change == u"new") {
+            m.NewButton_Action();
+        } else {
+            w.dialogs.confirmAnswers.enqueue(1);
+            m.DeleteButton_Action();
+        }
+        QCOMPARE(m.TitleField()->text(), u"One's entry"_qs);
+        QCOMPARE(m.EditEntryId, u"0"_qs);
+        QCOMPARE(m.PostButton()->text(), u"Send"_qs);
+
+        if (change == u"new" || change == u"delete last") {
+            m.APIField()->setText(w.server.apiUrl());
+            m.VersionField()->setText(u"v4"_qs);
+            m.BlogIDField()->setText(u"1"_qs);
+            m.UsernameField()->setText(u"melody"_qs);
+            m.PasswordField()->setText(u"Nelson"_qs);
+        }
+        m.BlogPost(false);
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.server.seen(), (QStringList{u"POST authentication"_qs, u"POST entries"_qs}));
+        QCOMPARE(w.server.entry(theirs)->title, u"Someone else's"_qs);
+        QCOMPARE(w.server.entries().first().title, u"One's entry"_qs);
+    }
+
+    // A switch keeps the Editor tab of the profile left as the close does, so choosing it
+    // again brings back what was typed there.
+    void switch_keepsTheEditorTabOfTheProfileLeft() {
         TempHome home;
         FakeDialogs dialogs;
-        writeFile(profileFile(u"one"_qs), api::connectionProfileText({}).toUtf8());
-        writeFile(profileFile(u"two"_qs), api::connectionProfileText({}).toUtf8());
-        writeFile(currentFile(), "one");
-        writeEditingItem(u"one"_qs, u"One's entry"_qs, u"5"_qs, u"Publish"_qs);
+        for (const QString &name : {u"A"_qs, u"B"_qs})
+            writeFile(profileFile(name), api::connectionProfileText({}).toUtf8());
+        writeFile(currentFile(), "A");
+        writeEditingItem(u"A"_qs, u"A's entry"_qs, u"7"_qs, u"Publish"_qs);
+        writeEditingItem(u"B"_qs, u"B's entry"_qs, u"9"_qs, u"Draft"_qs);
         auto m = openWindow();
-        QCOMPARE(m->TitleField()->text(), u"One's entry"_qs);
+        const QString body = u"<p>typed</p>\n\nsecond line"_qs;
+        m->TitleField()->setText(u"typed in A"_qs);
+        m->BodyArea()->setPlainText(body);
 
-        choose(*m, u"two"_qs);
-        QCOMPARE(m->CurrentSetting, u"two"_qs);
-        QCOMPARE(m->TitleField()->text(), u"One's entry"_qs);
-        QCOMPARE(m->EditEntryId, u"5"_qs);
+        choose(*m, u"B"_qs);
+        QCOMPARE(m->TitleField()->text(), u"B's entry"_qs);
+        QCOMPARE(
+            content(editingItemFile(u"A"_qs)),
+            api::editingItemText({u"typed in A"_qs, body, u"http://p/1"_qs, u"7"_qs, u"Publish"_qs})
+                .toUtf8());
+
+        choose(*m, u"A"_qs);
+        QCOMPARE(m->TitleField()->text(), u"typed in A"_qs);
+        QCOMPARE(editor::plainText(*m->BodyArea()->document()), body);
+        QCOMPARE(m->EditEntryId, u"7"_qs);
+        QCOMPARE(m->CurrentStatus, u"Publish"_qs);
         QCOMPARE(m->PostButton()->text(), u"Update"_qs);
+        QCOMPARE(dialogs.messages, QStringList());
     }
 
     // What the preferences folder holds beyond our own files, or holds damaged, never ends the
@@ -950,6 +1023,50 @@ private slots:
         QCOMPARE(m.ExternalEditorField()->text(), field.replace(u'@', home.path()));
         QCOMPARE(m.EditorName, editorName);
         QVERIFY(!QFileInfo::exists(prefs()));
+    }
+
+    // A send makes the status the server holds the entry's own: the next start shows it, and
+    // "Update" keeps it, whatever the status of the entry opened before.
+    void sendThenRestart_restoresTheStatusTheServerHolds_data() {
+        QTest::addColumn<bool>("newPost");
+        QTest::newRow("New Post from a published entry, sent as Draft") << true;
+        QTest::newRow("published entry updated as Draft") << false;
+    }
+    void sendThenRestart_restoresTheStatusTheServerHolds() {
+        QFETCH(bool, newPost);
+        ServerWindow w;
+        const qint64 published = w.server.addEntry(entry(u"Published"_qs, u"p"_qs, u"Publish"_qs));
+        Main &m = w.main();
+        m.NameField()->setText(u"Blog"_qs);
+        m.SaveButton_Action();
+        m.ReloadButton_Action();
+        m.EntriesList()->setCurrentIndex(m.EntriesRows()->index(0, 0));
+        m.EntriesList_DoubleClick();
+        QCOMPARE(m.CurrentStatus, u"Publish"_qs);
+        if (newPost)
+            m.ClearButton_Action();
+        m.TitleField()->setText(u"Sent as draft"_qs);
+        m.StatusMenu()->setCurrentIndex(0);
+        m.BlogPost(false);
+        QCOMPARE(w.dialogs.messages, QStringList());
+        const qint64 sent = m.EditEntryId.toLongLong();
+        QCOMPARE(w.server.entry(sent)->status, u"Draft"_qs);
+        m.Event_Close();
+        QCOMPARE(
+            api::parseEditingItem(QString::fromUtf8(content(editingItemFile(u"Blog"_qs))))->status,
+            u"Draft"_qs);
+
+        w.window.reset();
+        w.window = openWindow();
+        Main &next = w.main();
+        QCOMPARE(next.EditEntryId, QString::number(sent));
+        QCOMPARE(next.CurrentStatus, u"Draft"_qs);
+        QCOMPARE(next.StatusMenu()->currentIndex(), 0);
+        QCOMPARE(next.PostButton()->text(), u"Update"_qs);
+        next.BlogPost(false);
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.server.entry(sent)->status, u"Draft"_qs);
+        QCOMPARE(w.server.entry(published)->status, newPost ? u"Publish"_qs : u"Draft"_qs);
     }
 
     // After a start the list is empty; a send then puts its one row into the profile's cache,

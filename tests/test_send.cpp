@@ -81,6 +81,8 @@ private slots:
             m.ReloadButton_Action();
         }
         const QList<QStringList> before = w.rows();
+        // As after "New Post" from an opened published entry.
+        m.CurrentStatus = u"Publish"_qs;
         typeEntry(m, u"New one"_qs, u"<p>x</p>"_qs, status);
 
         m.BlogPost(false);
@@ -103,7 +105,8 @@ private slots:
         QCOMPARE(m.Permalink, made.permalink);
         QCOMPARE(m.ViewButton()->isEnabled(), made.status == u"Publish");
         QCOMPARE(m.PostButton()->text(), u"Send"_qs);
-        QCOMPARE(m.CurrentStatus, u"Draft"_qs);
+        // The status the server holds, which a restart restores.
+        QCOMPARE(m.CurrentStatus, made.status);
         if (listed) {
             const QJsonArray items = cacheFile(w).value(u"items").toArray();
             QCOMPARE(items.size(), before.size() + 1);
@@ -146,6 +149,7 @@ private slots:
         const TestServer::Entry updated = *w.server.entry(id);
         QCOMPARE(updated.title, u"New title"_qs);
         QCOMPARE(updated.status, u"Publish"_qs);
+        QCOMPARE(m.CurrentStatus, u"Publish"_qs);
         QCOMPARE(m.Permalink, updated.permalink);
         QVERIFY(m.ViewButton()->isEnabled());
         QCOMPARE(m.EditEntryId, QString::number(id));

@@ -260,10 +260,14 @@ private:
     bool writeEditorPrefs();
     // Empties the entries list and EntriesById; the profile's cache file stays.
     void emptyEntriesList();
-    // The Settings tab's fields as New leaves them; CGIField keeps its text.
+    // The Settings tab's fields as New leaves them, with no profile current and the Editor tab
+    // let go of its entry; CGIField keeps its text.
     void clearProfileFields();
     // Writes the Editor tab as the current profile's editing item.
     void writeEditingItem();
+    // The Editor tab no longer stands for the entry it was opened or sent as: its next "Send"
+    // makes a new entry of its text.
+    void letGoOfEditorEntry();
     // Event_Open's height: the primary screen's available height minus 150, within the
     // window's limits.
     void fitHeightToScreen();

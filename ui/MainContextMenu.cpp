@@ -144,11 +144,10 @@ void Main::changeEntryOnServer(const QString &tag, int row, const QString &id) {
             rows->setPicture(target, tag == kPublish ? success() : draft());
             rows->setCell(target, api::StatusColumn, tag);
         }
-        // The Editor tab lets go of the entry: its next "Send" makes a new entry of its text.
-        if (EditEntryId == id) {
-            EditEntryId = QStringLiteral("0");
-            PostButton()->setText(QStringLiteral("Send"));
-        }
     }
+    // The Editor tab lets go of the entry. After a delete the server may give its id to the
+    // next new entry, someone else's, which an update would then overwrite.
+    if (EditEntryId == id)
+        letGoOfEditorEntry();
     updateEntriesCache(remove ? id : QString());
 }

@@ -78,10 +78,14 @@ void Main::ClearButton_Action() {
     // changes them.
     TitleField()->setText(QString());
     BodyArea()->setPlainText(QString());
-    EditEntryId = QStringLiteral("0");
+    letGoOfEditorEntry();
     Permalink = QString();
-    PostButton()->setText(QStringLiteral("Send"));
     StatusMenu()->setCurrentIndex(0);
+}
+
+void Main::letGoOfEditorEntry() {
+    EditEntryId = QStringLiteral("0");
+    PostButton()->setText(QStringLiteral("Send"));
 }
 
 void Main::ViewButton_Action() {

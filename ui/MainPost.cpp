@@ -73,6 +73,10 @@ void Main::BlogPost(bool retry) {
             return;
         Permalink = *permalink;
         ViewButton()->setEnabled(*entryStatus == u"Publish");
+        // The entry now has the status the server holds, and that is what the next start
+        // restores beside "Update", not the status of the entry opened before.
+        if (api::statusIndex(*entryStatus) >= 0)
+            CurrentStatus = *entryStatus;
     }
 
     EntriesModel *rows = EntriesRows();

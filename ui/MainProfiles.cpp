@@ -126,11 +126,14 @@ void Main::reOpen(bool full) {
 
     const std::optional<QString> itemText =
         api::readTextFile(api::editingItemPath(preferences, CurrentSetting));
-    // Without a (readable) saved Editor tab, the tab keeps what it holds.
+    // Without a (readable) saved Editor tab, the tab keeps its text.
     const std::optional<api::EditingItem> item =
         itemText ? api::parseEditingItem(*itemText) : std::nullopt;
-    if (!item)
+    if (!item) {
+        // The entry id came from another profile, and would be updated on this one's server.
+        letGoOfEditorEntry();
         return;
+    }
     TitleField()->setText(item->title);
     BodyArea()->setPlainText(item->body);
     EditEntryId = item->id;
@@ -179,6 +182,8 @@ void Main::clearProfileFields() {
     LimitField()->setText(kDefaultLimit);
     APIField()->clear();
     CurrentSetting.clear();
+    // No profile is current: the entry id belonged to the one left.
+    letGoOfEditorEntry();
     NameField()->setReadOnly(false);
     NameField()->setFocus();
 }
@@ -226,6 +231,8 @@ void Main::SettingsMenu_Change() {
     const QString name = SettingsMenu()->itemText(index);
     if (name == CurrentSetting)
         return;
+    // The profile left keeps what its Editor tab holds, to bring it back when it is chosen.
+    writeEditingItem();
     const QString preferences = platform::preferencesFolder();
     if (!platform::ensurePrivateFolder(preferences) ||
         !api::writeTextFile(api::currentProfileFilePath(preferences), name))
