@@ -388,7 +388,7 @@ private slots:
         const QByteArray before = content(editingItemFile(u"A"_qs));
         m->Event_Close();
         QCOMPARE(content(editingItemFile(u"A"_qs)), before);
-        QCOMPARE(QDir(prefs() + u"/editingitems"_qs).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(prefs() + u"/editingitems"_qs).entryList(QDir::Files), QStringList{u"A"_qs});
         QCOMPARE(content(currentFile()), QByteArray("A"));
     }
 
@@ -607,9 +607,15 @@ private slots:
         QCOMPARE(w.server.entries().first().title, u"One's entry"_qs);
     }
 
-    // A switch keeps the Editor tab of the profile left as the close does, so choosing it
-    // again brings back what was typed there.
+    // A switch, or New, keeps the Editor tab of the profile left as the close does, so choosing
+    // it again brings back what was typed there.
+    void switch_keepsTheEditorTabOfTheProfileLeft_data() {
+        QTest::addColumn<bool>("byNew");
+        QTest::newRow("switch") << false;
+        QTest::newRow("New") << true;
+    }
     void switch_keepsTheEditorTabOfTheProfileLeft() {
+        QFETCH(bool, byNew);
         TempHome home;
         FakeDialogs dialogs;
         for (const QString &name : {u"A"_qs, u"B"_qs})
@@ -622,8 +628,12 @@ private slots:
         m->TitleField()->setText(u"typed in A"_qs);
         m->BodyArea()->setPlainText(body);
 
-        choose(*m, u"B"_qs);
-        QCOMPARE(m->TitleField()->text(), u"B's entry"_qs);
+        if (byNew) {
+            m->NewButton_Action();
+        } else {
+            choose(*m, u"B"_qs);
+            QCOMPARE(m->TitleField()->text(), u"B's entry"_qs);
+        }
         QCOMPARE(
             content(editingItemFile(u"A"_qs)),
             api::editingItemText({u"typed in A"_qs, body, u"http://p/1"_qs, u"7"_qs, u"Publish"_qs})
@@ -899,12 +909,11 @@ private slots:
 
         QCOMPARE(content(editorPrefsFile()), QByteArray("\ntxt\nDraft\n0\n"));
         QCOMPARE(content(currentFile()), QByteArray("A"));
+        // New kept A's Editor tab as it was then; the close writes none for no profile.
         const QStringList items = QDir(prefs() + u"/editingitems"_qs).entryList(QDir::Files);
-        QCOMPARE(items, current ? QStringList{u"A"_qs} : QStringList());
-        if (current)
-            QCOMPARE(
-                api::parseEditingItem(QString::fromUtf8(content(editingItemFile(u"A"_qs))))->title,
-                u"Unsent"_qs);
+        QCOMPARE(items, QStringList{u"A"_qs});
+        QCOMPARE(api::parseEditingItem(QString::fromUtf8(content(editingItemFile(u"A"_qs))))->title,
+                 current ? u"Unsent"_qs : QString());
         QCOMPARE(dialogs.messages, QStringList());
     }
 

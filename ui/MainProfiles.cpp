@@ -195,6 +195,8 @@ void Main::emptyEntriesList() {
 }
 
 void Main::NewButton_Action() {
+    // The profile left keeps what its Editor tab holds, to bring it back when it is chosen.
+    writeEditingItem();
     clearProfileFields();
     emptyEntriesList();
 }
