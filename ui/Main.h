@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "api/LoginToken.h"
 #include "editor/EditRecord.h"
 #include "editor/RefusedLogins.h"
 
@@ -16,6 +15,7 @@
 namespace api {
 struct ConnectionProfile;
 struct ListedEntries;
+struct LoginFields;
 } // namespace api
 
 class Anchoring;
