@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QString>
 
+#include "api/LoginToken.h"
+
 // The one application object: holds the access token of the last login and offers the
 // text escapes of the request lines.
 class App : public QApplication {
@@ -17,6 +19,7 @@ public:
     QString JSONEscape(const QString &text) const;
     QString RawDataEscape(const QString &text) const;
 
-    // Data API access token of the last login; memory only, empty means not logged in.
-    QString AccessToken;
+    // Data API access token of the last login, with what it was obtained with; memory only,
+    // empty means not logged in.
+    api::LoginToken AccessToken;
 };

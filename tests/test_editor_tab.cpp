@@ -265,7 +265,7 @@ private slots:
         window.EntriesById =
             QHash<QString, QByteArray>{{QStringLiteral("42"), QByteArrayLiteral("{}")}};
         window.APIField()->setText(QStringLiteral("http://blog.example/mt-data-api.cgi"));
-        App::instance()->AccessToken = QStringLiteral("token");
+        App::instance()->AccessToken = api::LoginToken(u"token"_qs, window.loginFields());
 
         QTest::mouseClick(window.ClearButton(), Qt::LeftButton);
 
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(window.CurrentStatus, QStringLiteral("Future"));
         QVERIFY(window.EntriesById && window.EntriesById->contains(QStringLiteral("42")));
         QCOMPARE(window.APIField()->text(), QStringLiteral("http://blog.example/mt-data-api.cgi"));
-        QCOMPARE(App::instance()->AccessToken, QStringLiteral("token"));
+        QCOMPARE(App::instance()->AccessToken.tokenFor(window.loginFields()), u"token"_qs);
         App::instance()->AccessToken.clear();
 
         // The view button now has no page to open.

@@ -79,18 +79,48 @@ private slots:
         QVERIFY(!success().isNull() && !draft().isNull() && !future().isNull());
     }
 
+    // A token is given only for the values it was obtained with. A failed login leaves none for
+    // its own values (the password may have changed on the server), and one of other values as
+    // it was.
     void authentication_keepsOnlyTheTokenOfAGoodLogin() {
         ServerWindow w;
-        App::instance()->AccessToken = u"earlier"_qs;
-        w.main().PasswordField()->setText(u"wrong"_qs);
-        QVERIFY(!w.main().Authentication(true));
+        Main &m = w.main();
+        const api::LoginFields good = m.loginFields();
+        App::instance()->AccessToken = api::LoginToken(u"earlier"_qs, good);
+        m.PasswordField()->setText(u"wrong"_qs);
+        QVERIFY(!m.Authentication(true));
         QCOMPARE(w.dialogs.messages, QStringList{kPlain});
-        QCOMPARE(App::instance()->AccessToken, u"earlier"_qs);
+        QCOMPARE(w.heldToken(), QString());
+        QCOMPARE(App::instance()->AccessToken.tokenFor(good), u"earlier"_qs);
 
-        w.main().PasswordField()->setText(u"Nelson"_qs);
-        QVERIFY(w.main().Authentication(true));
-        QCOMPARE(App::instance()->AccessToken, w.server.lastToken());
-        QCOMPARE(w.dialogs.messages.size(), 1);
+        m.PasswordField()->setText(u"Nelson"_qs);
+        w.server.failNext(Fault::ErrorReply, 1, 401, Endpoint::Authentication);
+        QVERIFY(!m.Authentication(true));
+        QCOMPARE(w.heldToken(), QString());
+
+        QVERIFY(m.Authentication(true));
+        QCOMPARE(w.heldToken(), w.server.lastToken());
+        QCOMPARE(w.dialogs.messages.size(), 2);
+    }
+
+    // A token is one user's on one server: once the API URL names another server, the list
+    // comes after a login there, and the first server's token never reaches it.
+    void getList_logsInAfreshOnAnotherServer() {
+        ServerWindow w;
+        Main &m = w.main();
+        TestServer second;
+        second.addEntry(entry(u"On the second"_qs, u"b"_qs));
+        QVERIFY(m.Authentication(true));
+        const QString first = w.server.lastToken();
+
+        m.APIField()->setText(second.apiUrl());
+        m.GetButton_Action();
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(second.seen(), (QStringList{u"POST authentication"_qs, u"GET entries"_qs}));
+        QVERIFY(!carriedToken(second, first));
+        QCOMPARE(w.rows().size(), 1);
+        QCOMPARE(w.rows().first().at(1), u"On the second"_qs);
+        QCOMPARE(w.heldToken(), second.lastToken());
     }
 
     void reload_listsUpdatableEntriesWithTheirPictures() {
@@ -237,7 +267,7 @@ private slots:
         ServerWindow w;
         w.main().CurrentSetting = u"Blog"_qs;
         w.useValidToken();
-        const QString stale = App::instance()->AccessToken;
+        const QString stale = w.heldToken();
         if (code == 401)
             w.server.invalidateTokens();
         else
@@ -248,8 +278,8 @@ private slots:
         w.main().GetButton_Action();
         QCOMPARE(w.dialogs.messages, QStringList());
         QCOMPARE(w.rows().size(), 2);
-        QVERIFY(App::instance()->AccessToken != stale);
-        QCOMPARE(App::instance()->AccessToken, w.server.lastToken());
+        QVERIFY(w.heldToken() != stale);
+        QCOMPARE(w.heldToken(), w.server.lastToken());
         QStringList paths;
         for (const TestServer::Request &r : w.server.requests())
             paths << r.method + u' ' + r.path.section(u'/', -1);
@@ -428,13 +458,13 @@ private slots:
         // Bounded, so a transfer that is not dropped at the close fails the test in seconds.
         const api::RequestLimits limits = api::requestLimits();
         api::setRequestLimits({std::chrono::milliseconds(5000), std::chrono::milliseconds(5000)});
-        App::instance()->AccessToken = server.issueToken();
         server.stallNext(std::chrono::milliseconds::zero(), Endpoint::List);
         QGuiApplication::setQuitOnLastWindowClosed(false);
         QPointer<Main> window = Main::instance();
         window->APIField()->setText(server.apiUrl());
         window->VersionField()->setText(u"v4"_qs);
         window->BlogIDField()->setText(u"1"_qs);
+        App::instance()->AccessToken = api::LoginToken(server.issueToken(), window->loginFields());
 
         bool handlerReturned = false;
         bool windowOutlivedHandler = false;

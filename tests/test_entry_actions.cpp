@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(w.server.seen(),
                  (QStringList{u"POST authentication"_qs,
                               u"POST %1 %2"_qs.arg(id, tag == u"Delete" ? u"DELETE" : u"PUT")}));
-        QCOMPARE(App::instance()->AccessToken, w.server.lastToken());
+        QCOMPARE(w.heldToken(), w.server.lastToken());
         QVERIFY(m.GetProgress()->isHidden());
         QCOMPARE(m.TitleField()->text(), u"Kept"_qs);
         // The double-click still opens what the last fill gave.
@@ -383,6 +383,11 @@ private slots:
         const QStringList loginAndPut{u"POST authentication"_qs, u"POST <id> PUT"_qs};
         QTest::newRow("cancel") << u"Publish"_qs << 0 << FailureSetup{u"valid"_qs, good}
                                 << QStringList{} << QStringList{};
+        // A password typed after a good login is checked by the action's own login: refused,
+        // it leaves no token to act with, and nothing but the login reaches the server.
+        QTest::newRow("wrong password typed after a login")
+            << u"Publish"_qs << 1 << FailureSetup{u"earlier"_qs, u"wrong"_qs}
+            << QStringList{kPlain, kPlain} << QStringList{u"POST authentication"_qs};
         QTest::newRow("refused login, no token")
             << u"Delete"_qs << 1 << FailureSetup{u"none"_qs, u"wrong"_qs}
             << QStringList{kPlain, kPlain} << QStringList{u"POST authentication"_qs};

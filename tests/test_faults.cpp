@@ -367,10 +367,10 @@ private slots:
             const QStringList unreadable = sync ? none : plain;
             const QStringList noCode = sync && !login ? none : plain;
 
-            // The context menu logs in afresh at the same URL before its request, and says so
-            // when that fails; the token of the earlier login still sends the request.
+            // A token goes only to the URL it was obtained at: the new URL is a login there
+            // first. The list and the context menu add their own message when it fails.
             row(kind, name, "nothing listens", kNothingListens, 0, {},
-                contextMenu ? QStringList{kPlain, kPlain} : plain);
+                contextMenu || kind == Kind::List ? QStringList{kPlain, kPlain} : plain);
             row(kind, name, "stall", int(Fault::Stall), 0, {}, plain);
             row(kind, name, "empty reply", int(Fault::Empty), 0, {}, plain);
             row(kind, name, "HTML page", int(Fault::Html), 500, {}, unreadable);

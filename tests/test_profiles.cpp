@@ -1,6 +1,7 @@
 #include "api/ConnectionProfile.h"
 #include "api/EditingItem.h"
 #include "api/Json.h"
+#include "api/RequestRunner.h"
 #include "app/App.h"
 #include "editor/EditorPrefs.h"
 #include "editor/HtmlTags.h"
@@ -646,6 +647,73 @@ private slots:
         QCOMPARE(m->CurrentStatus, u"Publish"_qs);
         QCOMPARE(m->PostButton()->text(), u"Update"_qs);
         QCOMPARE(dialogs.messages, QStringList());
+    }
+
+    // A switch changes whose login a token is: the next Send or Reload logs in with the new
+    // profile's values first, so an entry is made by the new profile's user, and the token of
+    // one server never reaches another.
+    void switch_logsInAsTheNewProfile_data() {
+        QTest::addColumn<bool>("otherServer");
+        QTest::addColumn<QString>("action"); // "send" (after New Post) or "reload"
+        QTest::newRow("to another server, then Send") << true << u"send"_qs;
+        QTest::newRow("to another server, then Reload") << true << u"reload"_qs;
+        QTest::newRow("to another user, then Send") << false << u"send"_qs;
+    }
+    void switch_logsInAsTheNewProfile() {
+        QFETCH(bool, otherServer);
+        QFETCH(QString, action);
+        TempHome home;
+        FakeDialogs dialogs;
+        TestServer first;
+        TestServer second;
+        first.setUser(u"plain"_qs, u"pw one"_qs);
+        first.addUser(u"tester"_qs, u"pw two"_qs);
+        second.setUser(u"tester"_qs, u"pw two"_qs);
+        TestServer &target = otherServer ? second : first;
+        target.addEntry(entry(u"Listed"_qs, u"b"_qs));
+        const auto profile = [](const TestServer &server, const QString &user,
+                                const QString &password) {
+            return api::connectionProfileText(
+                       {server.apiUrl(), user, password, u"v4"_qs, u"500"_qs, u"1"_qs, {}})
+                .toUtf8();
+        };
+        writeFile(profileFile(u"plainuser"_qs), profile(first, u"plain"_qs, u"pw one"_qs));
+        writeFile(profileFile(u"local"_qs), profile(target, u"tester"_qs, u"pw two"_qs));
+        writeFile(currentFile(), "plainuser");
+        // A window closed by an earlier test has held back every later request of the run.
+        api::resetAbortForTests();
+        App::instance()->AccessToken.clear();
+        auto m = openWindow();
+        m->ReloadButton_Action();
+        QCOMPARE(dialogs.messages, QStringList());
+        const QString plainToken = first.lastToken();
+        QVERIFY(!plainToken.isEmpty());
+        first.clearRequests();
+
+        choose(*m, u"local"_qs);
+        QCOMPARE(m->UsernameField()->text(), u"tester"_qs);
+        if (action == u"send") {
+            m->ClearButton_Action();
+            m->TitleField()->setText(u"By tester"_qs);
+            m->PostButton_Action();
+        } else {
+            m->ReloadButton_Action();
+        }
+        App::instance()->AccessToken.clear();
+        QCOMPARE(dialogs.messages, QStringList());
+        QCOMPARE(target.seen(),
+                 (QStringList{u"POST authentication"_qs,
+                              action == u"send" ? u"POST entries"_qs : u"GET entries"_qs}));
+        QCOMPARE(target.requests().first().field(u"username"_qs), u"tester"_qs);
+        QVERIFY(!carriedToken(target, plainToken));
+        if (otherServer)
+            QCOMPARE(first.seen(), QStringList());
+        if (action == u"send") {
+            QCOMPARE(target.entries().first().title, u"By tester"_qs);
+            QCOMPARE(target.authorOf(target.entries().first().id), u"tester"_qs);
+        } else {
+            QCOMPARE(m->EntriesRows()->rowCount(), 1);
+        }
     }
 
     // What the preferences folder holds beyond our own files, or holds damaged, never ends the

@@ -2,6 +2,7 @@
 #include "api/Escapes.h"
 #include "api/Json.h"
 #include "api/Login.h"
+#include "api/LoginToken.h"
 #include "api/RequestRunner.h"
 #include "api/ServerText.h"
 #include "support/TestServer.h"
@@ -246,6 +247,30 @@ private slots:
         QFETCH(bool, id);
         QCOMPARE(api::isSafeAccessToken(text), token);
         QCOMPARE(api::isSafeEntryId(text), id);
+    }
+
+    // A token is given only for the very values it was obtained with, each compared whole:
+    // text moved from one value into the next is other values, and so is a URL spelt otherwise.
+    void loginToken_isGivenOnlyForItsOwnValues_data() {
+        QTest::addColumn<QStringList>("asked"); // user name, password, API URL, version
+        QTest::addColumn<bool>("given");
+        QTest::newRow("the same values")
+            << QStringList{u"melody"_qs, u"Nelson"_qs, u"http://h/api"_qs, u"v4"_qs} << true;
+        QTest::newRow("the user name's end moved into the password")
+            << QStringList{u"melo"_qs, u"dyNelson"_qs, u"http://h/api"_qs, u"v4"_qs} << false;
+        QTest::newRow("the URL with a slash at its end")
+            << QStringList{u"melody"_qs, u"Nelson"_qs, u"http://h/api/"_qs, u"v4"_qs} << false;
+        QTest::newRow("the password in another letter case")
+            << QStringList{u"melody"_qs, u"nelson"_qs, u"http://h/api"_qs, u"v4"_qs} << false;
+    }
+    void loginToken_isGivenOnlyForItsOwnValues() {
+        QFETCH(QStringList, asked);
+        QFETCH(bool, given);
+        const api::LoginToken held(u"tok"_qs,
+                                   {u"melody"_qs, u"Nelson"_qs, u"http://h/api"_qs, u"v4"_qs});
+        const api::LoginFields fields{asked.at(0), asked.at(1), asked.at(2), asked.at(3)};
+        QCOMPARE(held.tokenFor(fields), given ? u"tok"_qs : QString());
+        QCOMPARE(api::LoginToken().tokenFor(fields), QString());
     }
 
     // A reply over the bound ends as a failed request at once, whether the server announces

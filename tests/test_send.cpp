@@ -179,8 +179,57 @@ private slots:
         QCOMPARE(w.server.seen(),
                  (QStringList{u"POST entries"_qs, u"POST authentication"_qs, u"POST entries"_qs}));
         QCOMPARE(w.server.entries().size(), 1);
-        QCOMPARE(App::instance()->AccessToken, w.server.lastToken());
+        QCOMPARE(w.heldToken(), w.server.lastToken());
         QCOMPARE(w.rows(), QList<QStringList>{w.cellsOf(w.server.entries().first().id)});
+    }
+
+    // A token goes only with the values it was obtained with: after a login, a change of the
+    // API URL, the user, the version or the password is a login with the values as they stand
+    // before the entry is sent (and no send when it fails), so the entry is made by the user
+    // named, and no server sees a token of another.
+    void send_logsInAfreshOnceTheFieldsChanged_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value"); // "<second server>": another server's API URL
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("author"); // the entry's maker; "" when none is made
+        QTest::newRow("another server")
+            << u"APIField"_qs << u"<second server>"_qs << QStringList() << u"melody"_qs;
+        QTest::newRow("another user")
+            << u"UsernameField"_qs << u"plain"_qs << QStringList() << u"plain"_qs;
+        QTest::newRow("another version")
+            << u"VersionField"_qs << u"v5"_qs << QStringList() << u"melody"_qs;
+        QTest::newRow("a wrong password")
+            << u"PasswordField"_qs << u"wrong"_qs << QStringList{kPlain} << QString();
+    }
+    void send_logsInAfreshOnceTheFieldsChanged() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, author);
+        ServerWindow w;
+        Main &m = w.main();
+        TestServer second;
+        w.server.addUser(u"plain"_qs, u"Nelson"_qs);
+        QVERIFY(m.Authentication(true));
+        const QString first = w.server.lastToken();
+        w.server.clearRequests();
+
+        const bool otherServer = value == u"<second server>";
+        TestServer &target = otherServer ? second : w.server;
+        m.findChild<QLineEdit *>(field)->setText(otherServer ? second.apiUrl() : value);
+        typeEntry(m, u"T"_qs, u"B"_qs, 0);
+        m.BlogPost(false);
+        QCOMPARE(w.dialogs.messages, messages);
+        QStringList requests{u"POST authentication"_qs};
+        if (!author.isEmpty())
+            requests << u"POST entries"_qs;
+        QCOMPARE(target.seen(), requests);
+        QVERIFY(!carriedToken(target, first));
+        if (otherServer)
+            QCOMPARE(w.server.seen(), QStringList());
+        QCOMPARE(target.entries().size(), author.isEmpty() ? 0 : 1);
+        if (!author.isEmpty())
+            QCOMPARE(target.authorOf(target.entries().first().id), author);
     }
 
     // What the user typed is what the server stores, through every layer of escaping and the
@@ -293,7 +342,7 @@ private slots:
         m.Permalink = u"http://before"_qs;
         m.ViewButton()->setEnabled(false);
         w.setUp(setup, Endpoint::Create);
-        const QString start = App::instance()->AccessToken;
+        const QString start = w.heldToken();
         typeEntry(m, u"T"_qs, u"B"_qs, 1);
 
         m.BlogPost(false);
@@ -305,7 +354,7 @@ private slots:
         QCOMPARE(m.EditEntryId, u"0"_qs);
         QCOMPARE(m.Permalink, permalink);
         QCOMPARE(m.ViewButton()->isEnabled(), permalink != u"http://before");
-        const QString now = App::instance()->AccessToken;
+        const QString now = w.heldToken();
         if (tokenAfter == u"kept")
             QCOMPARE(now, start);
         else if (tokenAfter == u"empty")

@@ -96,7 +96,7 @@ struct ListedBlog {
         listed = server.addEntry(
             {0, u"1"_qs, u"Listed"_qs, u"b"_qs, status, QString(), QString(), true});
         window = openBlogWindow(server);
-        App::instance()->AccessToken = server.issueToken();
+        App::instance()->AccessToken = api::LoginToken(server.issueToken(), window->loginFields());
         window->ReloadButton_Action();
     }
 
@@ -319,7 +319,7 @@ private slots:
         QPointer<Main> window = openBlogWindow(server);
         Main &m = *window;
         m.TitleField()->setText(u"New entry"_qs);
-        App::instance()->AccessToken = server.issueToken();
+        App::instance()->AccessToken = api::LoginToken(server.issueToken(), m.loginFields());
         QVERIFY(QTest::qWaitForWindowExposed(window));
         server.stallNext(std::chrono::milliseconds(400), Endpoint::Create);
 

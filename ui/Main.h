@@ -15,6 +15,7 @@
 namespace api {
 struct ConnectionProfile;
 struct ListedEntries;
+struct LoginFields;
 } // namespace api
 
 class Anchoring;
@@ -173,6 +174,12 @@ public:
     void Event_Close();
 
     bool Authentication(bool keep);
+    // What a login is made with now: the Settings tab's user name, password, API URL and
+    // version as they stand.
+    api::LoginFields loginFields() const;
+    // The access token for a request made with the fields as they stand; "" when the last
+    // login was made with other values (or none succeeded): then a login must come first.
+    QString accessToken() const;
     void BlogPost(bool retry);
     bool GetEntries(bool retry, bool mayUseCache);
     void SavePreference();

@@ -9,7 +9,6 @@
 #include "api/HttpUrl.h"
 #include "api/RequestRunner.h"
 #include "api/ServerText.h"
-#include "app/App.h"
 #include "editor/EntryMenu.h"
 #include "platform/Browser.h"
 #include "platform/Dialogs.h"
@@ -110,9 +109,9 @@ void Main::changeEntryOnServer(const QString &tag, int row, const QString &id) {
         return;
 
     // Always afresh: the token of an earlier login may have expired, and these requests have no
-    // retry.
+    // retry. A failed login leaves no token for these fields, so nothing is sent.
     Authentication(true);
-    const QString token = App::instance()->AccessToken;
+    const QString token = accessToken();
     if (token.isEmpty() || !api::isSafeAccessToken(token)) {
         fail(api::PlainFailureMessage);
         return;

@@ -74,9 +74,11 @@ bool Main::GetEntries(bool retry, bool mayUseCache) {
         }
     }
 
-    QString &token = App::instance()->AccessToken;
+    // No token, or one of another user or server: a login with the fields as they stand first.
+    QString token = accessToken();
     if (token.isEmpty()) {
         Authentication(true);
+        token = accessToken();
         if (token.isEmpty())
             return fail(api::PlainFailureMessage);
     }
@@ -89,7 +91,7 @@ bool Main::GetEntries(bool retry, bool mayUseCache) {
         (status.code == u"401" || status.code == u"403")) {
         // An expired token is refused with 401, a withdrawn permission with 403; one fresh
         // login settles either, and what the retry did is the outcome.
-        token.clear();
+        App::instance()->AccessToken.clear();
         return GetEntries(true, false);
     }
     if (!status.isSuccess())

@@ -26,9 +26,11 @@ void Main::BlogPost(bool retry) {
         return;
     }
 
-    QString &token = App::instance()->AccessToken;
+    // No token, or one of another user or server: a login with the fields as they stand first.
+    QString token = accessToken();
     if (token.isEmpty()) {
         Authentication(true);
+        token = accessToken();
         // A failed login has said so already.
         if (token.isEmpty())
             return;
@@ -46,7 +48,7 @@ void Main::BlogPost(bool retry) {
     const api::ReplyStatus &status = parsed.status;
     if (status.kind == api::ReplyStatus::ErrorReply && !retry && status.code == u"401") {
         // The token expired: log in afresh once and let that attempt speak for the send.
-        token.clear();
+        App::instance()->AccessToken.clear();
         BlogPost(true);
         return;
     }

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include <algorithm>
+
 ServerWindow::ServerWindow() {
     // A window closed by an earlier test has held back every later request of the run.
     api::resetAbortForTests();
@@ -47,12 +49,25 @@ QList<QStringList> ServerWindow::rows() const {
 }
 
 void ServerWindow::useValidToken() {
-    App::instance()->AccessToken = server.issueToken();
+    App::instance()->AccessToken = api::LoginToken(server.issueToken(), window->loginFields());
+}
+
+QString ServerWindow::heldToken() const {
+    return App::instance()->AccessToken.tokenFor(window->loginFields());
+}
+
+bool carriedToken(const TestServer &server, const QString &token) {
+    const QList<TestServer::Request> requests = server.requests();
+    return std::any_of(requests.begin(), requests.end(), [&token](const auto &request) {
+        return request.header(QStringLiteral("X-MT-Authorization")).contains(token);
+    });
 }
 
 void ServerWindow::setUp(const FailureSetup &setup, TestServer::Endpoint endpoint) {
+    if (setup.token == u"earlier")
+        useValidToken();
     window->PasswordField()->setText(setup.password);
-    if (setup.token != u"none")
+    if (setup.token != u"none" && setup.token != u"earlier")
         useValidToken();
     if (setup.token == u"stale")
         server.invalidateTokens();

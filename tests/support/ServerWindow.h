@@ -15,7 +15,8 @@
 class Main;
 
 // How a failure case sets the scene: the token the window holds ("valid", "stale" for one the
-// server has since refused, or "none"), the password typed on the Settings tab, and what the
+// server has since refused, "earlier" for a valid one of the fields as they were before the
+// password was typed, or "none"), the password typed on the Settings tab, and what the
 // server answers: `fault` (a TestServer::Fault, or -1 for none) `times` times with `code`, or
 // for Canned exactly `code` and `body`.
 struct FailureSetup {
@@ -54,8 +55,10 @@ struct ServerWindow {
     QStringList cellsOf(qint64 id) const;
     // A file's whole content; "<missing>" when it cannot be read.
     static QByteArray fileContent(const QString &path);
-    // Logs in without the window, as an earlier run of the window would have.
+    // Logs in without the window, as an earlier login with the fields as they stand would have.
     void useValidToken();
+    // The token the window would send with the fields as they stand; "" when it would log in.
+    QString heldToken() const;
     // Sets the scene of a failure case for requests to `endpoint`.
     void setUp(const FailureSetup &setup, TestServer::Endpoint endpoint);
     // What an earlier fetch left for profile "Blog": one row (earlierRow()), its JSON text in
@@ -71,6 +74,9 @@ struct ServerWindow {
     FakeLauncher launcher;
     std::unique_ptr<Main> window;
 };
+
+// True when a request to `server` carried `token` in its authorization header.
+bool carriedToken(const TestServer &server, const QString &token);
 
 // An entry for TestServer::addEntry; the server gives its id, date and permalink.
 inline TestServer::Entry entry(const QString &title, const QString &body,

@@ -216,10 +216,11 @@ struct TestServer::Impl {
     bool stopping = false;
     int releases = 0; // bumped by releaseStalled()
 
-    QString username = QStringLiteral("melody");
-    QString password = QStringLiteral("Nelson");
-    QSet<QString> tokens;
+    QHash<QString, QString> users{{QStringLiteral("melody"), QStringLiteral("Nelson")}};
+    QString username = QStringLiteral("melody"); // whom issueToken() logs in
+    QHash<QString, QString> tokens;              // token to the user it was given to
     QString lastToken;
+    QHash<qint64, QString> authors; // entry id to the user whose request created it
     QSet<QString> sites{QStringLiteral("1")};
     QList<Entry> entries; // in list order: the newest first
     qint64 nextId = 1;
@@ -236,7 +237,7 @@ struct TestServer::Impl {
     void streamEndlessly(httplib::Response &res);
 
     // Callers hold the mutex.
-    QString newToken();
+    QString newToken(const QString &user);
     qsizetype indexOf(qint64 id, const QString &site) const;
     QJsonObject entryJson(const Entry &entry) const;
     Entry completed(Entry entry);
@@ -384,9 +385,9 @@ void TestServer::Impl::handle(const httplib::Request &req, const std::string &bo
     res.set_content(reply.body.toStdString(), reply.contentType);
 }
 
-QString TestServer::Impl::newToken() {
+QString TestServer::Impl::newToken(const QString &user) {
     lastToken = randomHex(20);
-    tokens.insert(lastToken);
+    tokens.insert(lastToken, user);
     return lastToken;
 }
 
@@ -433,11 +434,12 @@ Reply TestServer::Impl::route(const Request &request, Endpoint endpoint, const Q
             return error(404, QStringLiteral("Unknown endpoint"));
         if (request.field(QStringLiteral("clientId")).isEmpty())
             return error(400, QStringLiteral("Parameter clientId is required"));
+        const QString user = request.field(QStringLiteral("username"));
         const QString pass = request.field(QStringLiteral("password"));
-        if (request.field(QStringLiteral("username")) != username || pass.isEmpty() ||
-            pass != password)
+        const auto known = users.constFind(user);
+        if (known == users.constEnd() || pass.isEmpty() || pass != *known)
             return error(401, QStringLiteral("Invalid login"));
-        return json(200, {{QStringLiteral("accessToken"), newToken()},
+        return json(200, {{QStringLiteral("accessToken"), newToken(user)},
                           {QStringLiteral("expiresIn"), 3600},
                           {QStringLiteral("remember"), true},
                           {QStringLiteral("sessionId"), randomHex(20)}});
@@ -455,9 +457,12 @@ Reply TestServer::Impl::route(const Request &request, Endpoint endpoint, const Q
             return h.first.compare(u"X-MT-Authorization", Qt::CaseInsensitive) == 0;
         });
     bool authorized = false;
+    QString user;
     if (hasAuthHeader) {
         const auto token = auth.match(request.header(QStringLiteral("X-MT-Authorization")));
         authorized = token.hasMatch() && tokens.contains(token.captured(1).trimmed());
+        if (authorized)
+            user = tokens.value(token.captured(1).trimmed());
         if (!authorized)
             return error(401, QStringLiteral("Unauthorized"));
     }
@@ -543,6 +548,7 @@ Reply TestServer::Impl::route(const Request &request, Endpoint endpoint, const Q
         apply(entry, given);
         entry = completed(entry);
         entries.prepend(entry);
+        authors.insert(entry.id, user);
         return json(200, entryJson(entry));
     }
 
@@ -618,13 +624,18 @@ QString TestServer::apiUrl() const {
 
 void TestServer::setUser(const QString &username, const QString &password) {
     std::lock_guard lock(d->mutex);
+    d->users = {{username, password}};
     d->username = username;
-    d->password = password;
+}
+
+void TestServer::addUser(const QString &username, const QString &password) {
+    std::lock_guard lock(d->mutex);
+    d->users.insert(username, password);
 }
 
 QString TestServer::issueToken() {
     std::lock_guard lock(d->mutex);
-    return d->newToken();
+    return d->newToken(d->username);
 }
 
 QString TestServer::lastToken() const {
@@ -654,6 +665,11 @@ qint64 TestServer::addEntry(Entry entry) {
 QList<TestServer::Entry> TestServer::entries() const {
     std::lock_guard lock(d->mutex);
     return d->entries;
+}
+
+QString TestServer::authorOf(qint64 id) const {
+    std::lock_guard lock(d->mutex);
+    return d->authors.value(id);
 }
 
 std::optional<TestServer::Entry> TestServer::entry(qint64 id) const {

@@ -68,7 +68,9 @@ public:
 
     // The one user who may log in (initially "melody" / "Nelson").
     void setUser(const QString &username, const QString &password);
-    // A valid token without a login.
+    // One more user who may log in.
+    void addUser(const QString &username, const QString &password);
+    // A valid token of the user of setUser() without a login.
     QString issueToken();
     // The token of the last successful login or issueToken(); "" if none.
     QString lastToken() const;
@@ -79,6 +81,8 @@ public:
     qint64 addEntry(Entry entry);      // listed before the entries added earlier
     QList<Entry> entries() const;
     std::optional<Entry> entry(qint64 id) const;
+    // The user whose token created entry `id`; "" for one added by addEntry() or unknown.
+    QString authorOf(qint64 id) const;
 
     // The next `times` requests to `only` get `fault` in place of their reply.
     void failNext(Fault fault, int times = 1, int code = 500, Endpoint only = Endpoint::Any);
