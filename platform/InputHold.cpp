@@ -656,6 +656,10 @@ void InputHold::resetForTests() {
     touchAsMouse = -1;
 }
 
+bool InputHold::inputWaits() {
+    return waiting || giving;
+}
+
 bool InputHold::eventFilter(QObject *receiver, QEvent *event) {
     return holdEvent(receiver, event, m_held, false);
 }

@@ -41,6 +41,8 @@ public:
     static void endOfRun();
     // For tests only, which end runs and go on in the same process: undoes endOfRun().
     static void resetForTests();
+    // Whether held input waits to be given again, or is being given.
+    static bool inputWaits();
 
     // Where pointer input is given at its turn, in the coordinates of the window it goes to.
     struct Place {

@@ -277,7 +277,7 @@ private slots:
             if (unplugged)
                 device.reset();
         }
-        QTest::qWait(100);
+        QTRY_VERIFY(!platform::InputHold::inputWaits());
         QCOMPARE(clicked.size(), clicks);
     }
 
@@ -311,7 +311,7 @@ private slots:
             commit.setCommitString(u"x"_qs);
             QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
         }
-        QTest::qWait(100);
+        QTRY_VERIFY(!platform::InputHold::inputWaits());
         QCOMPARE(second->text(), u"x"_qs);
         QCOMPARE(first->text(), QString());
         QCOMPARE(QGuiApplication::focusObject(), second);
@@ -374,7 +374,7 @@ private slots:
         if (!onTheFirstKey)
             type('c');
         QTRY_COMPARE(field.text().size(), 3);
-        QTest::qWait(50);
+        QTRY_VERIFY(!platform::InputHold::inputWaits());
         QCOMPARE(field.text(), text);
     }
 
@@ -423,7 +423,7 @@ private slots:
             // The handler has returned: its input is given.
             QTRY_COMPARE(field->text(), expected);
         }
-        QTest::qWait(50);
+        QTRY_VERIFY(!platform::InputHold::inputWaits());
         QCOMPARE(field->text(), text);
         QCOMPARE(triggered.size(), 1);
     }
@@ -475,7 +475,7 @@ private slots:
             },
             Qt::QueuedConnection);
         QTRY_VERIFY(returned);
-        QTest::qWait(100);
+        QTRY_VERIFY(!platform::InputHold::inputWaits());
         QVERIFY(!button->isDown());
     }
 
@@ -507,7 +507,7 @@ private slots:
             QCOMPARE(dropped.acceptedAction(), held ? Qt::IgnoreAction : Qt::CopyAction);
             QCOMPARE(field.text(), held ? QString() : u"dropped"_qs);
         }
-        QTest::qWait(100);
+        QTRY_VERIFY(!platform::InputHold::inputWaits());
         QCOMPARE(field.text(), held ? QString() : u"dropped"_qs);
     }
 
