@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
         QTest::newRow("plain") << false << QByteArray("# New \"t\"\rx\r\rline 1\rline 2\n")
-                               << u"# New \"t\""_qs << u"line 1\rline 2\n"_qs;
+                               << u"# New \"t\""_qs << u"line 1\nline 2\n"_qs;
         QTest::newRow("Markdown") << true << QByteArray("# New\r\n\r\rbody & <b>") << u"New"_qs
                                   << u"body & <b>"_qs;
     }
@@ -194,6 +194,37 @@ private slots:
         w.server.clearRequests();
         w.tick();
         QCOMPARE(w.server.requests().size(), 0);
+    }
+
+    // A body handed to the editor and saved unchanged comes back with the line breaks it had:
+    // the file holds each as CR, and each CR goes back as LF.
+    void handedOffBody_comesBackUnchanged_data() {
+        QTest::addColumn<bool>("markdown");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("sent");
+        const QString paragraphs = u"para one\nline b\n\npara two"_qs;
+        QTest::newRow("LF paragraphs") << false << paragraphs << paragraphs;
+        QTest::newRow("LF paragraphs, Markdown") << true << paragraphs << paragraphs;
+        QTest::newRow("LF at both ends") << false << u"\n\na\n\n"_qs << u"\n\na\n\n"_qs;
+        QTest::newRow("CR LF and CR come back as LF")
+            << false << u"a\r\nb\r\n\r\nc\rd"_qs << u"a\nb\n\nc\nd"_qs;
+    }
+    void handedOffBody_comesBackUnchanged() {
+        QFETCH(bool, markdown);
+        QFETCH(QString, body);
+        QFETCH(QString, sent);
+        SyncWindow w;
+        Main &m = w.main();
+        const qint64 id = w.server.addEntry(entry(u"Title"_qs, body, u"Draft"_qs));
+        m.ReloadButton_Action();
+        m.MarkdownCheck()->setChecked(markdown);
+        const QString path = w.open(id);
+        setFileTime(path, w.record(path).modify + kSecond);
+
+        w.tick();
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.server.entry(id)->title, u"Title"_qs);
+        QCOMPARE(w.server.entry(id)->body, sent);
     }
 
     // A quick second save lands in the same second as the first one's upload; it is still
