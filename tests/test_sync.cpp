@@ -1,5 +1,7 @@
 #include "api/CommandTemplate.h"
+#include "api/EntryActions.h"
 #include "api/Json.h"
+#include "api/RequestRunner.h"
 #include "editor/EditRecord.h"
 #include "platform/FileTimes.h"
 #include "platform/Folders.h"
@@ -94,15 +96,24 @@ struct SyncWindow : ServerWindow {
             handOff(u"Create"_qs);
         return main().EditingItemsPath.value(main().EditingItemsPath.size() - 1);
     }
-    // Hands the listed entry `id` to the editor; its file's path.
-    QString open(qint64 id) {
+    void select(qint64 id) {
         for (int row = 0; row < main().EntriesRows()->rowCount(); ++row) {
             if (main().EntriesRows()->cell(row, 0) == QString::number(id))
                 main().EntriesList()->selectionModel()->select(main().EntriesRows()->index(row, 0),
                                                                QItemSelectionModel::ClearAndSelect |
                                                                    QItemSelectionModel::Rows);
         }
+    }
+    // Hands the listed entry `id` to the editor; its file's path.
+    QString open(qint64 id) {
+        select(id);
         return handOff(u"Open"_qs);
+    }
+    // Deletes the listed entry `id` from its context menu, answering OK.
+    void deleteListed(qint64 id) {
+        select(id);
+        dialogs.confirmAnswers.enqueue(1);
+        handOff(u"Delete"_qs);
     }
     QString handOff(const QString &tag) {
         QAction action;
@@ -410,6 +421,8 @@ private slots:
             QCOMPARE(w.server.requests().size(), 1);
         }
 
+        // The refused file waits for its next save.
+        save(path, "Twice\r\rb", w.record(path).modify + 2 * kSecond);
         w.tick();
         QCOMPARE(w.server.entries().size(), 1);
         QCOMPARE(w.server.entries().first().title, u"Twice"_qs);
@@ -477,8 +490,9 @@ private slots:
         // Only one mark is skipped: behind it a second one is text, and the reply no JSON.
         row("upload: two byte-order marks and blanks", blog, Fault::Canned, Endpoint::Create, 200,
             "\xEF\xBB\xBF\xEF\xBB\xBF \r\n", {}, true);
+        // Refused, it waits for the file's next save.
         row("upload: error reply", blog, Fault::ErrorReply, Endpoint::Create, 404, {},
-            {u"An error occurs.(404)"_qs}, true);
+            {u"An error occurs.(404)"_qs}, false);
         row("upload: not JSON", blog, Fault::Garbage, Endpoint::Create, 0, {}, {}, true);
         row("upload: error is a text", blog, Fault::Canned, Endpoint::Create, 200,
             R"({"error":"no","id":5})", {}, true);
@@ -511,6 +525,104 @@ private slots:
         w.dialogs.messages.clear();
         w.tick();
         QCOMPARE(w.server.entries().size(), uploadedNextTick ? 1 : 0);
+    }
+
+    // A file the server refuses, or whose profile is gone, is said once and waits for its next
+    // save (or for its profile); the files after it are uploaded all the same.
+    void refusedFile_isSaidOnceAndTheOthersGoOn_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("entry deleted on the server") << u"entry"_qs << u"An error occurs.(404)"_qs;
+        QTest::newRow("profile deleted") << u"profile"_qs << kPlain;
+    }
+    void refusedFile_isSaidOnceAndTheOthersGoOn() {
+        QFETCH(QString, cause);
+        QFETCH(QString, message);
+        SyncWindow w;
+        Main &m = w.main();
+        const qint64 a = w.server.addEntry(entry(u"A"_qs, u"a"_qs));
+        const qint64 b = w.server.addEntry(entry(u"B"_qs, u"b"_qs));
+        m.ReloadButton_Action();
+        w.writeProfile(u"Other"_qs, u"Nelson"_qs);
+        m.CurrentSetting = u"Other"_qs;
+        const QString refused = w.open(a);
+        m.CurrentSetting = u"Blog"_qs;
+        const QString uploaded = w.open(b);
+        const QString otherProfile = platform::preferencesFolder() + u"/preferences/Other"_qs;
+        if (cause == u"entry") {
+            api::runRequest(api::deleteCommandLine(w.server.issueToken(), w.server.apiUrl(),
+                                                   u"v4"_qs, u"1"_qs, QString::number(a)));
+            QVERIFY(!w.server.entry(a));
+        } else {
+            QVERIFY(QFile::remove(otherProfile));
+        }
+        const qint64 saved = w.record(refused).modify + kSecond;
+        save(refused, "A2\r\ra", saved);
+        save(uploaded, "B2\r\rb", w.record(uploaded).modify + kSecond);
+        w.server.clearRequests();
+
+        for (int tick = 0; tick < 3; ++tick)
+            w.tick();
+        QCOMPARE(w.dialogs.messages, QStringList{message});
+        QCOMPARE(w.server.entry(b)->title, u"B2"_qs);
+        QCOMPARE(w.server.seen().count(u"POST %1 PUT"_qs.arg(a)), cause == u"entry" ? 1 : 0);
+        QVERIFY(m.GetProgress()->isHidden());
+
+        if (cause == u"entry") {
+            // Saved again, it is tried again, and said again.
+            save(refused, "A3\r\ra", saved + kSecond);
+            w.tick();
+            w.tick();
+            QCOMPARE(w.dialogs.messages, (QStringList{message, message}));
+            QCOMPARE(w.server.seen().count(u"POST %1 PUT"_qs.arg(a)), 2);
+        } else {
+            // Its profile back, it is uploaded as it stands.
+            w.writeProfile(u"Other"_qs, u"Nelson"_qs);
+            w.tick();
+            QCOMPARE(w.dialogs.messages, QStringList{message});
+            QCOMPARE(w.server.entry(a)->title, u"A2"_qs);
+        }
+    }
+
+    // An entry deleted from the list is not updated from its edit file any more: the server may
+    // give its id to a new entry. Each save of the file is said once, and nothing is sent.
+    void fileOfADeletedEntry_sendsNothing() {
+        SyncWindow w;
+        Main &m = w.main();
+        const qint64 gone = w.server.addEntry(entry(u"Gone"_qs, u"g"_qs));
+        const qint64 kept = w.server.addEntry(entry(u"Kept"_qs, u"k"_qs));
+        m.ReloadButton_Action();
+        const QString goneFile = w.open(gone);
+        const QString keptFile = w.open(kept);
+        w.deleteListed(gone);
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QVERIFY(!w.server.entry(gone));
+        TestServer::Entry reused = entry(u"Someone else's"_qs, u"theirs"_qs);
+        reused.id = gone;
+        w.server.addEntry(reused);
+        w.server.clearRequests();
+
+        const qint64 saved = w.record(goneFile).modify + kSecond;
+        save(goneFile, "Gone\r\rg", saved);
+        save(keptFile, "Kept 2\r\rk", w.record(keptFile).modify + kSecond);
+        for (int tick = 0; tick < 3; ++tick)
+            w.tick();
+        QCOMPARE(w.dialogs.messages, QStringList{kPlain});
+        QCOMPARE(w.server.entry(kept)->title, u"Kept 2"_qs);
+        QCOMPARE(w.server.seen().count(u"POST %1 PUT"_qs.arg(gone)), 0);
+
+        save(goneFile, "Gone 2\r\rg", saved + kSecond);
+        w.tick();
+        w.tick();
+        QCOMPARE(w.dialogs.messages, (QStringList{kPlain, kPlain}));
+        QCOMPARE(w.server.seen().count(u"POST %1 PUT"_qs.arg(gone)), 0);
+        QCOMPARE(w.server.entry(gone)->title, u"Someone else's"_qs);
+
+        // The entry that now has the id opens in a file of its own.
+        m.ReloadButton_Action();
+        const QString reusedFile = w.open(gone);
+        QVERIFY(reusedFile != goneFile);
+        QVERIFY(ServerWindow::fileContent(reusedFile).startsWith("Someone else's\r\r"));
     }
 
     // A refused login is said once and not repeated until the profile file changes or the file
