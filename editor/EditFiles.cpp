@@ -16,6 +16,15 @@ namespace editor {
 namespace {
 const QString kTwoCr = QStringLiteral("\r\r");
 const QString kMarkdownHeading = QStringLiteral("# ");
+
+// The body's line breaks as the entry holds them: the hand-off wrote each as CR, and an editor
+// may have saved CR LF or LF.
+QByteArray withLfLineEnds(QByteArrayView text) {
+    QByteArray lf = text.toByteArray();
+    lf.replace("\r\n", "\n");
+    lf.replace('\r', '\n');
+    return lf;
+}
 } // namespace
 
 QString editFileName(int n, qint64 secondsSince1904, const QString &extension) {
@@ -32,7 +41,9 @@ QString newEditFileName(const QString &extension) {
 }
 
 QString editFileContent(const QString &title, const QString &body, bool markdown) {
+    // Each line end one CR, a CR LF included: the sync gives each CR back as one LF.
     QString crBody = body;
+    crBody.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     crBody.replace(u'\n', u'\r');
     return (markdown ? kMarkdownHeading : QString()) + title + kTwoCr + crBody;
 }
@@ -72,9 +83,8 @@ EditFileText readEditFile(const QByteArray &content, bool markdown) {
     }
     // CR never occurs inside a UTF-8 sequence, so the bytes can be cut there.
     const qsizetype pair = text.indexOf("\r\r");
-    if (pair < 0)
-        return {title, api::textFromUtf8(text)};
-    return {title, api::textFromUtf8(text.sliced(pair + 2))};
+    const QByteArrayView body = pair < 0 ? text : text.sliced(pair + 2);
+    return {title, api::textFromUtf8(withLfLineEnds(body))};
 }
 
 QString launchCommandLine(const QString &filePath, const QString &editorPath) {

@@ -19,8 +19,8 @@ QString editFileName(int n, qint64 secondsSince1904, const QString &extension);
 // A fresh name: `n` drawn from 1 to 3001, the time piece from the current time.
 QString newEditFileName(const QString &extension);
 
-// What an edit file holds: the title, two CR, and the body with each LF made a CR; "# " before
-// it all for Markdown. No line end follows the body.
+// What an edit file holds: the title, two CR, and the body with each line end (LF, CR LF or
+// CR) made one CR; "# " before it all for Markdown. No line end follows the body.
 QString editFileContent(const QString &title, const QString &body, bool markdown);
 
 // The skeleton of a new entry's file.
@@ -38,7 +38,8 @@ struct EditFileText {
 // Reads an edit file's bytes (UTF-8) back. The title is the first line, ended by CR, LF or
 // CR LF, whatever the editor saved; for Markdown one leading "#" and then one leading blank are
 // dropped from it. The body is everything after the first two CR bytes in a row, or the whole
-// content when there are none. Neither is trimmed, and line ends are kept as saved.
+// content when there are none, with each of its line ends (CR, CR LF or LF) one LF, so a body
+// handed over with LF line breaks comes back as it was. Neither is trimmed.
 EditFileText readEditFile(const QByteArray &content, bool markdown);
 
 // "open <path escaped as one word> -a <editor path as it stands>".

@@ -227,17 +227,37 @@ private slots:
         QCOMPARE(w.server.entry(id)->body, body);
     }
 
-    void reload_listingNothingKeepsTheCache() {
+    // The cache holds the list as it was last shown from the server: a Reload that lists
+    // nothing empties it, so Get List then shows nothing either.
+    void reload_listingNothingEmptiesTheCache_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("every entry deleted") << QByteArray(R"({"totalResults":0,"items":[]})");
+        QTest::newRow("none updatable") << QByteArray(
+            R"({"totalResults":1,"items":[{"id":9,"title":"Not mine","updatable":false,)"
+            R"("status":"Draft","date":"d","body":"","permalink":"p"}]})");
+    }
+    void reload_listingNothingEmptiesTheCache() {
+        QFETCH(QByteArray, reply);
         ServerWindow w;
-        w.main().CurrentSetting = u"Blog"_qs;
-        writeFile(w.cachePath(u"Blog"_qs), "earlier");
-        w.server.addEntry(entry(u"Not mine"_qs, QString(), u"Draft"_qs, false));
+        Main &m = w.main();
+        m.CurrentSetting = u"Blog"_qs;
+        w.server.addEntry(entry(u"Old"_qs, QString(), u"Draft"_qs));
+        m.ReloadButton_Action();
+        QCOMPARE(w.rows().size(), 1);
 
-        w.main().ReloadButton_Action();
-        QCOMPARE(w.dialogs.messages, QStringList());
+        w.server.replyNext(200, reply, Endpoint::List);
+        m.ReloadButton_Action();
         QCOMPARE(w.rows().size(), 0);
-        QVERIFY(w.main().EntriesById && w.main().EntriesById->isEmpty());
-        QCOMPARE(ServerWindow::fileContent(w.cachePath(u"Blog"_qs)), QByteArray("earlier"));
+        QVERIFY(m.EntriesById && m.EntriesById->isEmpty());
+        QCOMPARE(
+            QJsonDocument::fromJson(ServerWindow::fileContent(w.cachePath(u"Blog"_qs))).object(),
+            (QJsonObject{{u"totalResults"_qs, u"0"_qs}, {u"items"_qs, QJsonArray()}}));
+
+        w.server.clearRequests();
+        m.GetButton_Action();
+        QCOMPARE(w.server.requests().size(), 0);
+        QCOMPARE(w.rows().size(), 0);
+        QCOMPARE(w.dialogs.messages, QStringList());
     }
 
     void listRequest_carriesTheLimitAsTyped_data() {

@@ -91,8 +91,8 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("markdown");
         QTest::addColumn<QString>("content");
-        QTest::newRow("line feeds become CR")
-            << u"T"_qs << u"a\nb\r\nc"_qs << false << u"T\r\ra\rb\r\rc"_qs;
+        QTest::newRow("each line end one CR")
+            << u"T"_qs << u"a\nb\r\nc\rd\n\ne"_qs << false << u"T\r\ra\rb\rc\rd\r\re"_qs;
         QTest::newRow("Markdown") << u"T"_qs << u"b"_qs << true << u"# T\r\rb"_qs;
         QTest::newRow("empty title") << u""_qs << u"b"_qs << false << u"\r\rb"_qs;
         QTest::newRow("empty title, Markdown") << u""_qs << u"b"_qs << true << u"# \r\rb"_qs;
@@ -110,14 +110,18 @@ private slots:
         QTest::addColumn<bool>("markdown");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
-        QTest::newRow("as written") << QByteArray("T\r\ra\rb") << false << u"T"_qs << u"a\rb"_qs;
+        QTest::newRow("as written: CR back as LF")
+            << QByteArray("T\r\rpara one\rline b\r\rpara two") << false << u"T"_qs
+            << u"para one\nline b\n\npara two"_qs;
+        QTest::newRow("CR LF and LF an editor saved")
+            << QByteArray("T\r\ra\r\nb\n\nc\r\n") << false << u"T"_qs << u"a\nb\n\nc\n"_qs;
         QTest::newRow("title ends at LF") << QByteArray("T\nx\r\rb") << false << u"T"_qs << u"b"_qs;
         QTest::newRow("title ends at CR LF")
             << QByteArray("T\r\nx\r\rb\n") << false << u"T"_qs << u"b\n"_qs;
         QTest::newRow("second line is not sent")
             << QByteArray("T\rsecond\r\rbody") << false << u"T"_qs << u"body"_qs;
         QTest::newRow("no CR pair: the whole content")
-            << QByteArray("T\nbody\n") << false << u"T"_qs << u"T\nbody\n"_qs;
+            << QByteArray("T\r\nbody\r") << false << u"T"_qs << u"T\nbody\n"_qs;
         QTest::newRow("UTF-8") << QByteArray("日本\r\r本文 é") << false << u"日本"_qs
                                << u"本文 é"_qs;
         // A byte-order mark some editors put before the whole file is no part of the title;
@@ -236,7 +240,7 @@ private slots:
                     .match(editFiles().first())
                     .hasMatch());
         QCOMPARE(ServerWindow::fileContent(path),
-                 QByteArray(markdown ? "# " : "") + "Title \"one\"\r\rline 1\rline 2\r\rend");
+                 QByteArray(markdown ? "# " : "") + "Title \"one\"\r\rline 1\rline 2\rend");
         QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther),
                  QFile::Permissions());
         QCOMPARE(w.launcher.launches, (QList<FakeLauncher::Launch>{{kEditor, path}}));

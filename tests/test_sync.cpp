@@ -1,5 +1,7 @@
 #include "api/CommandTemplate.h"
+#include "api/EntryActions.h"
 #include "api/Json.h"
+#include "api/RequestRunner.h"
 #include "editor/EditRecord.h"
 #include "platform/FileTimes.h"
 #include "platform/Folders.h"
@@ -94,15 +96,24 @@ struct SyncWindow : ServerWindow {
             handOff(u"Create"_qs);
         return main().EditingItemsPath.value(main().EditingItemsPath.size() - 1);
     }
-    // Hands the listed entry `id` to the editor; its file's path.
-    QString open(qint64 id) {
+    void select(qint64 id) {
         for (int row = 0; row < main().EntriesRows()->rowCount(); ++row) {
             if (main().EntriesRows()->cell(row, 0) == QString::number(id))
                 main().EntriesList()->selectionModel()->select(main().EntriesRows()->index(row, 0),
                                                                QItemSelectionModel::ClearAndSelect |
                                                                    QItemSelectionModel::Rows);
         }
+    }
+    // Hands the listed entry `id` to the editor; its file's path.
+    QString open(qint64 id) {
+        select(id);
         return handOff(u"Open"_qs);
+    }
+    // Deletes the listed entry `id` from its context menu, answering OK.
+    void deleteListed(qint64 id) {
+        select(id);
+        dialogs.confirmAnswers.enqueue(1);
+        handOff(u"Delete"_qs);
     }
     QString handOff(const QString &tag) {
         QAction action;
@@ -147,7 +158,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("body");
         QTest::newRow("plain") << false << QByteArray("# New \"t\"\rx\r\rline 1\rline 2\n")
-                               << u"# New \"t\""_qs << u"line 1\rline 2\n"_qs;
+                               << u"# New \"t\""_qs << u"line 1\nline 2\n"_qs;
         QTest::newRow("Markdown") << true << QByteArray("# New\r\n\r\rbody & <b>") << u"New"_qs
                                   << u"body & <b>"_qs;
     }
@@ -194,6 +205,37 @@ private slots:
         w.server.clearRequests();
         w.tick();
         QCOMPARE(w.server.requests().size(), 0);
+    }
+
+    // A body handed to the editor and saved unchanged comes back with the line breaks it had:
+    // the file holds each as CR, and each CR goes back as LF.
+    void handedOffBody_comesBackUnchanged_data() {
+        QTest::addColumn<bool>("markdown");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("sent");
+        const QString paragraphs = u"para one\nline b\n\npara two"_qs;
+        QTest::newRow("LF paragraphs") << false << paragraphs << paragraphs;
+        QTest::newRow("LF paragraphs, Markdown") << true << paragraphs << paragraphs;
+        QTest::newRow("LF at both ends") << false << u"\n\na\n\n"_qs << u"\n\na\n\n"_qs;
+        QTest::newRow("CR LF and CR come back as LF")
+            << false << u"a\r\nb\r\n\r\nc\rd"_qs << u"a\nb\n\nc\nd"_qs;
+    }
+    void handedOffBody_comesBackUnchanged() {
+        QFETCH(bool, markdown);
+        QFETCH(QString, body);
+        QFETCH(QString, sent);
+        SyncWindow w;
+        Main &m = w.main();
+        const qint64 id = w.server.addEntry(entry(u"Title"_qs, body, u"Draft"_qs));
+        m.ReloadButton_Action();
+        m.MarkdownCheck()->setChecked(markdown);
+        const QString path = w.open(id);
+        setFileTime(path, w.record(path).modify + kSecond);
+
+        w.tick();
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.server.entry(id)->title, u"Title"_qs);
+        QCOMPARE(w.server.entry(id)->body, sent);
     }
 
     // A quick second save lands in the same second as the first one's upload; it is still
@@ -379,6 +421,8 @@ private slots:
             QCOMPARE(w.server.requests().size(), 1);
         }
 
+        // The refused file waits for its next save.
+        save(path, "Twice\r\rb", w.record(path).modify + 2 * kSecond);
         w.tick();
         QCOMPARE(w.server.entries().size(), 1);
         QCOMPARE(w.server.entries().first().title, u"Twice"_qs);
@@ -446,8 +490,9 @@ private slots:
         // Only one mark is skipped: behind it a second one is text, and the reply no JSON.
         row("upload: two byte-order marks and blanks", blog, Fault::Canned, Endpoint::Create, 200,
             "\xEF\xBB\xBF\xEF\xBB\xBF \r\n", {}, true);
+        // Refused, it waits for the file's next save.
         row("upload: error reply", blog, Fault::ErrorReply, Endpoint::Create, 404, {},
-            {u"An error occurs.(404)"_qs}, true);
+            {u"An error occurs.(404)"_qs}, false);
         row("upload: not JSON", blog, Fault::Garbage, Endpoint::Create, 0, {}, {}, true);
         row("upload: error is a text", blog, Fault::Canned, Endpoint::Create, 200,
             R"({"error":"no","id":5})", {}, true);
@@ -480,6 +525,104 @@ private slots:
         w.dialogs.messages.clear();
         w.tick();
         QCOMPARE(w.server.entries().size(), uploadedNextTick ? 1 : 0);
+    }
+
+    // A file the server refuses, or whose profile is gone, is said once and waits for its next
+    // save (or for its profile); the files after it are uploaded all the same.
+    void refusedFile_isSaidOnceAndTheOthersGoOn_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("entry deleted on the server") << u"entry"_qs << u"An error occurs.(404)"_qs;
+        QTest::newRow("profile deleted") << u"profile"_qs << kPlain;
+    }
+    void refusedFile_isSaidOnceAndTheOthersGoOn() {
+        QFETCH(QString, cause);
+        QFETCH(QString, message);
+        SyncWindow w;
+        Main &m = w.main();
+        const qint64 a = w.server.addEntry(entry(u"A"_qs, u"a"_qs));
+        const qint64 b = w.server.addEntry(entry(u"B"_qs, u"b"_qs));
+        m.ReloadButton_Action();
+        w.writeProfile(u"Other"_qs, u"Nelson"_qs);
+        m.CurrentSetting = u"Other"_qs;
+        const QString refused = w.open(a);
+        m.CurrentSetting = u"Blog"_qs;
+        const QString uploaded = w.open(b);
+        const QString otherProfile = platform::preferencesFolder() + u"/preferences/Other"_qs;
+        if (cause == u"entry") {
+            api::runRequest(api::deleteCommandLine(w.server.issueToken(), w.server.apiUrl(),
+                                                   u"v4"_qs, u"1"_qs, QString::number(a)));
+            QVERIFY(!w.server.entry(a));
+        } else {
+            QVERIFY(QFile::remove(otherProfile));
+        }
+        const qint64 saved = w.record(refused).modify + kSecond;
+        save(refused, "A2\r\ra", saved);
+        save(uploaded, "B2\r\rb", w.record(uploaded).modify + kSecond);
+        w.server.clearRequests();
+
+        for (int tick = 0; tick < 3; ++tick)
+            w.tick();
+        QCOMPARE(w.dialogs.messages, QStringList{message});
+        QCOMPARE(w.server.entry(b)->title, u"B2"_qs);
+        QCOMPARE(w.server.seen().count(u"POST %1 PUT"_qs.arg(a)), cause == u"entry" ? 1 : 0);
+        QVERIFY(m.GetProgress()->isHidden());
+
+        if (cause == u"entry") {
+            // Saved again, it is tried again, and said again.
+            save(refused, "A3\r\ra", saved + kSecond);
+            w.tick();
+            w.tick();
+            QCOMPARE(w.dialogs.messages, (QStringList{message, message}));
+            QCOMPARE(w.server.seen().count(u"POST %1 PUT"_qs.arg(a)), 2);
+        } else {
+            // Its profile back, it is uploaded as it stands.
+            w.writeProfile(u"Other"_qs, u"Nelson"_qs);
+            w.tick();
+            QCOMPARE(w.dialogs.messages, QStringList{message});
+            QCOMPARE(w.server.entry(a)->title, u"A2"_qs);
+        }
+    }
+
+    // An entry deleted from the list is not updated from its edit file any more: the server may
+    // give its id to a new entry. Each save of the file is said once, and nothing is sent.
+    void fileOfADeletedEntry_sendsNothing() {
+        SyncWindow w;
+        Main &m = w.main();
+        const qint64 gone = w.server.addEntry(entry(u"Gone"_qs, u"g"_qs));
+        const qint64 kept = w.server.addEntry(entry(u"Kept"_qs, u"k"_qs));
+        m.ReloadButton_Action();
+        const QString goneFile = w.open(gone);
+        const QString keptFile = w.open(kept);
+        w.deleteListed(gone);
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QVERIFY(!w.server.entry(gone));
+        TestServer::Entry reused = entry(u"Someone else's"_qs, u"theirs"_qs);
+        reused.id = gone;
+        w.server.addEntry(reused);
+        w.server.clearRequests();
+
+        const qint64 saved = w.record(goneFile).modify + kSecond;
+        save(goneFile, "Gone\r\rg", saved);
+        save(keptFile, "Kept 2\r\rk", w.record(keptFile).modify + kSecond);
+        for (int tick = 0; tick < 3; ++tick)
+            w.tick();
+        QCOMPARE(w.dialogs.messages, QStringList{kPlain});
+        QCOMPARE(w.server.entry(kept)->title, u"Kept 2"_qs);
+        QCOMPARE(w.server.seen().count(u"POST %1 PUT"_qs.arg(gone)), 0);
+
+        save(goneFile, "Gone 2\r\rg", saved + kSecond);
+        w.tick();
+        w.tick();
+        QCOMPARE(w.dialogs.messages, (QStringList{kPlain, kPlain}));
+        QCOMPARE(w.server.seen().count(u"POST %1 PUT"_qs.arg(gone)), 0);
+        QCOMPARE(w.server.entry(gone)->title, u"Someone else's"_qs);
+
+        // The entry that now has the id opens in a file of its own.
+        m.ReloadButton_Action();
+        const QString reusedFile = w.open(gone);
+        QVERIFY(reusedFile != goneFile);
+        QVERIFY(ServerWindow::fileContent(reusedFile).startsWith("Someone else's\r\r"));
     }
 
     // A refused login is said once and not repeated until the profile file changes or the file

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "editor/EditRecord.h"
+#include "editor/FailedUploads.h"
 #include "editor/RefusedLogins.h"
 
 #include <optional>
@@ -255,6 +256,7 @@ private:
 
     bool m_syncRunning = false;
     editor::RefusedLogins m_refusedLogins;
+    editor::FailedUploads m_failedUploads;
     editor::EditRecordReader m_editRecords;
 
     enum class SaveResult { Saved, EmptyName, RefusedName, Failed };

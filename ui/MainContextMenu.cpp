@@ -138,6 +138,8 @@ void Main::changeEntryOnServer(const QString &tag, int row, const QString &id) {
     if (remove) {
         if (target >= 0)
             rows->removeRows(target, 1);
+        editor::letGoOfDeletedEntry(m_failedUploads, m_editRecords, EditingItemsPath,
+                                    EditingEntries, id, CurrentSetting);
     } else {
         if (target >= 0) {
             rows->setPicture(target, tag == kPublish ? success() : draft());

@@ -109,9 +109,9 @@ void Main::UpdateList() {
 
 void Main::updateEntriesCache(const QString &deletedId) {
     const EntriesModel *model = EntriesRows();
-    // A list emptied by a profile change must not empty the profile's cache; one emptied by
-    // deleting its last entry must still take that entry out of it.
-    if (model->rowCount() == 0 && deletedId.isEmpty())
+    // A list emptied by a profile change must not empty the profile's cache; one that came
+    // empty from the server, or lost its last entry to a delete, is the list as it is.
+    if (model->rowCount() == 0 && deletedId.isEmpty() && !EntriesListFetched)
         return;
     const QString preferences = platform::preferencesFolder();
     const QString path = api::entriesCachePath(preferences, CurrentSetting);

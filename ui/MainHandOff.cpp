@@ -45,12 +45,14 @@ void Main::handOffToEditor(const QString &tag, const QString &id) {
     const QString editorPath = ExternalEditorField()->text();
     const bool markdown = MarkdownCheck()->isChecked();
 
-    // An entry already handed over under this profile opens again in its file as it stands.
+    // An entry already handed over under this profile opens again in its file as it stands;
+    // the file of a deleted entry is not that of a new entry the server gave the same id.
     if (tag == kOpen && EditingEntries) {
         for (const QString &path : std::as_const(EditingItemsPath)) {
             const std::optional<editor::EditRecord> record =
                 m_editRecords.read(path, EditingEntries->value(path));
-            if (record && record->id == id && record->setting == CurrentSetting) {
+            if (record && record->id == id && record->setting == CurrentSetting &&
+                !m_failedUploads.isOfDeletedEntry(path)) {
                 launchEditor(path, editorPath);
                 return;
             }

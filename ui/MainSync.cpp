@@ -76,16 +76,36 @@ void Main::syncTick() {
         if (!editor::isNewerThanRecord(*fileTime, record->modify))
             continue;
 
+        // Said once for this save of the file, which is not tried again until it is saved
+        // again; the pass goes on with the other files.
+        const auto failOnce = [&](const QString &message, bool profileGone) {
+            m_failedUploads.remember(path, *fileTime, profileGone);
+            GetProgress()->hide();
+            showMessage(message);
+        };
+        if (m_failedUploads.isOfDeletedEntry(path)) {
+            if (!m_failedUploads.holdsBack(path, *fileTime, false))
+                failOnce(api::PlainFailureMessage, false);
+            continue;
+        }
+
         const QString &setting = record->setting;
-        QString token = tokens.value(setting);
-        if (!tokens.contains(setting)) {
+        const bool loggedIn = tokens.contains(setting);
+        std::optional<QByteArray> profile;
+        if (!loggedIn) {
             const QString profilePath = api::profileFilePath(preferences, setting);
-            const std::optional<QByteArray> profile =
-                profilePath.isEmpty() ? std::nullopt : readBytes(profilePath);
-            if (!profile) {
-                GetProgress()->show();
-                return endWith(api::PlainFailureMessage);
-            }
+            profile = profilePath.isEmpty() ? std::nullopt : readBytes(profilePath);
+        }
+        const bool profileGone = !loggedIn && !profile;
+        if (m_failedUploads.holdsBack(path, *fileTime, profileGone))
+            continue;
+        if (profileGone) {
+            failOnce(api::PlainFailureMessage, true);
+            continue;
+        }
+
+        QString token = tokens.value(setting);
+        if (!loggedIn) {
             if (m_refusedLogins.holdsBack(setting, *profile, path, *fileTime))
                 continue;
             GetProgress()->show();
@@ -110,7 +130,9 @@ void Main::syncTick() {
                         fileTimes.insert(other, *otherTime);
                 }
                 m_refusedLogins.remember(setting, *profile, fileTimes);
-                return endWith(api::PlainFailureMessage);
+                GetProgress()->hide();
+                showMessage(api::PlainFailureMessage);
+                continue;
             }
             case editor::ProfileLogin::Unusable:
                 return endWith(QString());
@@ -131,10 +153,14 @@ void Main::syncTick() {
         case editor::Upload::NoReply:
             return endWith(api::PlainFailureMessage);
         case editor::Upload::ErrorReply:
-            return endWith(api::errorCodeMessage(upload.code));
+            // The same content would be refused again (an entry deleted on the server, a body
+            // it will not take).
+            failOnce(api::errorCodeMessage(upload.code), false);
+            continue;
         case editor::Upload::Unusable:
             return endWith(QString());
         }
+        m_failedUploads.forget(path);
 
         const bool created = record->id == u"0";
         if (!api::isSafeEntryId(upload.newId)) {

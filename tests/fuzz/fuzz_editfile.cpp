@@ -1,7 +1,8 @@
 // The edit-file reader against any bytes an editor may save, with and without the Markdown
 // strip: it must not crash; cutting the bytes at CR and LF must give what cutting the decoded
-// text there gives; the Markdown title is the plain one less at most one "#" and one blank;
-// and whatever the hand-off writes must read back as the title and body it was made from.
+// text there gives, the body's line ends each one LF; the Markdown title is the plain one less
+// at most one "#" and one blank; and whatever the hand-off writes must read back as the title
+// and body it was made from, with LF line ends.
 #include "editor/EditFiles.h"
 
 #include <cstdint>
@@ -14,6 +15,11 @@ namespace {
     std::fprintf(stderr, "%s\n  [%s]\n  [%s]\n", what, a.toUtf8().toHex(' ').constData(),
                  b.toUtf8().toHex(' ').constData());
     std::abort();
+}
+
+// Each line end, CR LF, CR or LF, as one LF.
+QString withLf(QString text) {
+    return text.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
 }
 
 void expect(const char *what, const QString &got, const QString &wanted) {
@@ -33,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ++lineEnd;
     const QString title = text.left(lineEnd);
     const qsizetype pair = text.indexOf(u"\r\r");
-    const QString body = pair < 0 ? text : text.mid(pair + 2);
+    const QString body = withLf(pair < 0 ? text : text.mid(pair + 2));
 
     const editor::EditFileText plain = editor::readEditFile(bytes, false);
     expect("plain title", plain.title, title);
@@ -49,13 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     expect("Markdown body", markdown.body, body);
 
     // The same bytes as a title (up to the first NUL, its line ends dropped) and a body: what
-    // the hand-off writes of them reads back as them, the body's LF as CR.
+    // the hand-off writes of them reads back as them, each of the body's line ends as one LF.
     const qsizetype split = bytes.indexOf('\0');
     QString writtenTitle = QString::fromUtf8(split < 0 ? bytes : bytes.left(split));
     writtenTitle.remove(u'\r').remove(u'\n');
     const QString writtenBody = split < 0 ? QString() : QString::fromUtf8(bytes.mid(split + 1));
-    QString sentBody = writtenBody;
-    sentBody.replace(u'\n', u'\r');
+    const QString sentBody = withLf(writtenBody);
     for (const bool md : {false, true}) {
         const QByteArray file = editor::editFileContent(writtenTitle, writtenBody, md).toUtf8();
         const editor::EditFileText back = editor::readEditFile(file, md);
