@@ -663,18 +663,29 @@ private slots:
         }
     }
 
-    void unansweredLogin_isTriedAtEveryTick() {
+    // A server that does not answer comes back: it is tried at every tick, and said once until
+    // it answers again, not in a box every two seconds.
+    void unansweredLogin_isTriedAtEveryTickAndSaidOnce() {
         SyncWindow w;
         const QString path = w.create();
         save(path, "T\r\rb", w.record(path).modify + kSecond);
         w.server.failNext(Fault::Empty, 2, 0, Endpoint::Authentication);
         w.tick();
         w.tick();
-        QCOMPARE(w.dialogs.messages, (QStringList{kPlain, kPlain}));
+        QCOMPARE(w.dialogs.messages, QStringList{kPlain});
         w.tick();
         QCOMPARE(w.server.seen(), (QStringList{u"POST authentication"_qs, u"POST authentication"_qs,
                                                u"POST authentication"_qs, u"POST entries"_qs}));
         QCOMPARE(w.server.entries().size(), 1);
+
+        // Answered since: the next time it does not answer is said again.
+        save(path, "T\r\rc", w.record(path).modify + kSecond);
+        w.server.failNext(Fault::Empty, 2, 0, Endpoint::Entry);
+        w.tick();
+        w.tick();
+        QCOMPARE(w.dialogs.messages, (QStringList{kPlain, kPlain}));
+        w.tick();
+        QCOMPARE(w.server.entries().constFirst().body, u"c"_qs);
     }
 
     // A create the server took without an id it can be named by is said once and not sent

@@ -255,6 +255,9 @@ private:
     void syncTick();
 
     bool m_syncRunning = false;
+    // The server has not answered since a pass said so: it is tried at every tick until it
+    // comes back, without a box every two seconds meanwhile.
+    bool m_unansweredSaid = false;
     editor::RefusedLogins m_refusedLogins;
     editor::FailedUploads m_failedUploads;
     editor::EditRecordReader m_editRecords;

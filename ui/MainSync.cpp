@@ -59,6 +59,10 @@ void Main::syncTick() {
         if (!message.isEmpty())
             showMessage(message);
     };
+    // Said once until a server answers again.
+    const auto unanswered = [this, &endWith] {
+        endWith(std::exchange(m_unansweredSaid, true) ? QString() : api::PlainFailureMessage);
+    };
     const QString preferences = platform::preferencesFolder();
     QHash<QString, QString> tokens; // profile name to this pass's token
 
@@ -117,7 +121,7 @@ void Main::syncTick() {
                 tokens.insert(setting, token);
                 break;
             case editor::ProfileLogin::NoReply:
-                return endWith(api::PlainFailureMessage);
+                return unanswered();
             case editor::ProfileLogin::Refused: {
                 // Said once; the same password is not tried again until the profile file
                 // changes or one of its files is saved again.
@@ -147,11 +151,15 @@ void Main::syncTick() {
             editor::readEditFile(*content, MarkdownCheck()->isChecked());
         const editor::Upload upload =
             editor::uploadEditFile(*record, token, text, EditorStatusMenu()->currentIndex());
+        // An upload answered: the server is back (a login alone may be answered by a server
+        // whose entries never are).
+        if (upload.kind != editor::Upload::NoReply)
+            m_unansweredSaid = false;
         switch (upload.kind) {
         case editor::Upload::Uploaded:
             break;
         case editor::Upload::NoReply:
-            return endWith(api::PlainFailureMessage);
+            return unanswered();
         case editor::Upload::ErrorReply:
             // The same content would be refused again (an entry deleted on the server, a body
             // it will not take).
