@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
+#include <QTimer>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -565,6 +567,20 @@ void give(const InputHold::Held &held) {
     --givingDepth;
 }
 
+// A box the app has just shown is not yet where the window system puts it: a window manager
+// places and frames it first, and only then shows it. The user who clicks on a box has seen it
+// there, so held pointer input waits until it is shown, for a while at most (a window manager
+// may keep it hidden).
+bool boxStillComing() {
+    QWindow *modal = QGuiApplication::modalWindow();
+    return modal && modal->isVisible() && !modal->isExposed();
+}
+
+// Running while held pointer input waits for a box to be shown.
+QDeadlineTimer boxWait(QDeadlineTimer::Forever);
+constexpr int kLongestBoxWaitMs = 2000;
+constexpr int kBoxLookMs = 10;
+
 void step(quint64 run);
 
 void stepLater(quint64 run) {
@@ -588,6 +604,15 @@ void step(quint64 run) {
         setGiving(nullptr);
         return;
     }
+    if (giving->front().window && boxStillComing()) {
+        if (boxWait.isForever())
+            boxWait.setRemainingTime(kLongestBoxWaitMs);
+        if (!boxWait.hasExpired()) {
+            QTimer::singleShot(kBoxLookMs, QCoreApplication::instance(), [run] { step(run); });
+            return;
+        }
+    }
+    boxWait = QDeadlineTimer(QDeadlineTimer::Forever);
     const InputHold::Held next = std::move(giving->front());
     giving->pop_front();
     // Asked for before the event is given, so that a loop the event opens takes it.
