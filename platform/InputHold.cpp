@@ -568,18 +568,24 @@ void give(const InputHold::Held &held) {
 }
 
 // A box the app has just shown is not yet where the window system puts it: a window manager
-// places and frames it first, and only then shows it. The user who clicks on a box has seen it
-// there, so held pointer input waits until it is shown, for a while at most (a window manager
-// may keep it hidden).
-bool boxStillComing() {
-    QWindow *modal = QGuiApplication::modalWindow();
-    return modal && modal->isVisible() && !modal->isExposed();
-}
-
-// Running while held pointer input waits for a box to be shown.
-QDeadlineTimer boxWait(QDeadlineTimer::Forever);
+// places and frames it first, and only then shows it. The user who clicks on a box or types into
+// it has seen it, so held input waits until it is shown: for a while at most for each box, which
+// a window manager may keep hidden.
+QPointer<QWindow> awaitedBox;
+QDeadlineTimer boxWait;
 constexpr int kLongestBoxWaitMs = 2000;
 constexpr int kBoxLookMs = 10;
+
+bool boxStillComing() {
+    QWindow *modal = QGuiApplication::modalWindow();
+    if (!modal || !modal->isVisible() || modal->isExposed())
+        return false;
+    if (awaitedBox != modal) {
+        awaitedBox = modal;
+        boxWait.setRemainingTime(kLongestBoxWaitMs);
+    }
+    return !boxWait.hasExpired();
+}
 
 void step(quint64 run);
 
@@ -604,15 +610,10 @@ void step(quint64 run) {
         setGiving(nullptr);
         return;
     }
-    if (giving->front().window && boxStillComing()) {
-        if (boxWait.isForever())
-            boxWait.setRemainingTime(kLongestBoxWaitMs);
-        if (!boxWait.hasExpired()) {
-            QTimer::singleShot(kBoxLookMs, QCoreApplication::instance(), [run] { step(run); });
-            return;
-        }
+    if (boxStillComing()) {
+        QTimer::singleShot(kBoxLookMs, QCoreApplication::instance(), [run] { step(run); });
+        return;
     }
-    boxWait = QDeadlineTimer(QDeadlineTimer::Forever);
     const InputHold::Held next = std::move(giving->front());
     giving->pop_front();
     // Asked for before the event is given, so that a loop the event opens takes it.

@@ -10,6 +10,7 @@
 #include "support/BodyText.h"
 #include "support/ServerWindow.h"
 #include "support/XInput.h"
+#include "support/XWindowManager.h"
 #include "ui/Main.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,7 @@
 #include <QTreeView>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 using namespace std::chrono_literals;
@@ -389,8 +391,15 @@ QStringList run(const Case &c, bool withWait) {
     });
     look.start(20);
 
-    // No window manager runs here: as one would, the box that comes up is activated, and the
-    // window again once it has gone.
+    // A window manager places each box before it is shown, lower than the app asked, as a
+    // frame's title bar would. It does not activate windows: as one would, the box that comes up
+    // is activated, and the window again once it has gone.
+    std::optional<XWindowManager> placer;
+    if (c.realBoxes) {
+        placer.emplace();
+        if (!placer->running())
+            return {u"another window manager holds the display"_qs};
+    }
     QTimer windowManager;
     QObject::connect(&windowManager, &QTimer::timeout, &m, [&m] {
         if (QDialog *box = dialogUp()) {
