@@ -8,8 +8,9 @@
 # BUILD_DIR holds the built suites (./build, or ./build-sanitize: the sanitizers' settings of
 # test-sanitized.sh are then used). Each suite runs RUNS times (30), AT_ONCE at a time (8),
 # through its CTest definition (xvfb-run). Meanwhile the project is built from clean, again and
-# again, into a scratch folder with all cores. Prints the failures per suite; the output of each
-# failed run is kept under the folder it names. Exits 1 when any run failed.
+# again, into a scratch folder with all cores. Prints the failures per suite (a run whose X server
+# was killed from outside is named so), the clean builds started and the machine's load meanwhile;
+# the output of each failed run is kept under the folder it names. Exits 1 when any run failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?build folder}" && pwd)
@@ -33,12 +34,16 @@ scratch="$logs/load-build"
 setsid bash -c '
     while :; do
         rm -rf "$1"
+        echo build >>"$2"
         cmake -S "$0" -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null 2>&1 || true
         cmake --build "$1" -j"$(nproc)" >/dev/null 2>&1 || true
-        echo build >>"$2"
     done' "$root" "$scratch" "$logs/load-builds" &
 load=$!
+# The machine's load (one minute's average) every five seconds.
+(while :; do cut -d' ' -f1 /proc/loadavg >>"$logs/load"; sleep 5; done) &
+sampler=$!
 stopLoad() {
+    kill "$sampler" 2>/dev/null || true
     kill -- -"$load" 2>/dev/null || true
     wait "$load" 2>/dev/null || true
     rm -rf "$scratch"
@@ -53,6 +58,8 @@ runOne() {
         grep -q "100% tests passed" "$log"; then
         rm -f "$log"
         echo "$suite pass"
+    elif grep -q "X11 connection broke" "$log"; then
+        echo "$suite FAIL (its X server was killed) $log"
     else
         echo "$suite FAIL $log"
     fi
@@ -68,6 +75,7 @@ for suite in "${suites[@]}"; do
     grep ' FAIL ' <<<"$results" | sed 's/^/  /' || true
     [ "$fails" -eq 0 ] || failed=1
 done
-echo "clean builds finished beside the runs: $(wc -l <"$logs/load-builds" 2>/dev/null || echo 0)"
+echo "clean builds started beside the runs: $(cat "$logs/load-builds" 2>/dev/null | wc -l)"
+echo "load (1 min) meanwhile: $(sort -n "$logs/load" | awk '{a[NR] = $1} END {print "lowest " a[1] ", median " a[int((NR + 1) / 2)] ", highest " a[NR]}')"
 echo "logs: $logs"
 exit "$failed"

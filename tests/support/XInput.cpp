@@ -191,8 +191,4 @@ bool arrived() {
     return marks().arrived();
 }
 
-bool waitArrived(int timeoutMs) {
-    return QTest::qWaitFor([] { return arrived(); }, timeoutMs);
-}
-
 } // namespace xinput

@@ -53,7 +53,5 @@ void type(const char *latin1);
 // gone to its widget (or to the hold of a wait). Never blocks: a step that needs the app to
 // have the input asks until it is true, as often as its loop turns.
 bool arrived();
-// Runs the event loop until arrived(); false when that has not come after `timeoutMs`.
-bool waitArrived(int timeoutMs = 10000);
 
 } // namespace xinput
