@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -40,10 +42,9 @@ using Endpoint = TestServer::Endpoint;
 
 namespace {
 
-// How long the server holds the request back; the input comes well inside it.
-constexpr auto kHeld = 1500ms;
-constexpr int kInputAtMs = 300;
-constexpr int kLookAtMs = 1000;
+// The server holds a request back until the test lets it go, once the input made in its wait
+// has reached the app; this bound only ends a test that never does.
+constexpr auto kHeld = 30s;
 
 // The window on `panel`, active and shown, logged in to its test server.
 bool readyOn(ServerWindow &w, int panel) {
@@ -156,27 +157,37 @@ std::pair<QWidget *, QPoint> target(Main &m, const QString &name) {
 //   "type TEXT", "ctrl K"  keys
 //   "key NAME"             the key Up, Down, Return, Escape or Menu
 //   "wheel T N"            N notches of the wheel down, over T
-//   "reply"                waits until no request waits any more
+//   "reply"                waits until no request waits any more (the handler has returned,
+//                          or waits in a box)
 //   "requests N"           waits until the server has received N requests
 //   "no menu"              waits until no menu is up
 //   "box", "ok", "no box"  waits for a message box; clicks its OK (or the question's); waits
 //                          until none is up
 //   "menu or wait", "box or wait", "sheet or wait"
-//                          waits until a menu (a message box, any box or sheet) is up, as the user
-//                          who looks before going on; while a request waits nothing opens, and the
-//                          user goes on ahead
+//                          waits until a menu (a message box, any box or sheet) is up and has the
+//                          keyboard, as the user who looks before going on; while a request waits
+//                          nothing opens, and the user goes on ahead
+// A step waits for the state it needs, never for a time; while it waits (blocked()), or once
+// all are made, a held request may be let go.
 class UserSteps final : public QObject {
 public:
-    UserSteps(Main &m, const TestServer &server, const QStringList &steps)
+    UserSteps(Main &m, const TestServer &server, const QStringList &steps,
+              const std::function<void()> &lookNow)
         : m_main(m)
         , m_server(server)
-        , m_steps(steps) {
+        , m_steps(steps)
+        , m_lookNow(lookNow) {
         connect(&m_timer, &QTimer::timeout, this, [this] { next(); });
     }
-    void startIn(int ms) {
-        QTimer::singleShot(ms, this, [this] { m_timer.start(10); });
+    // The first step is made once `ready` holds.
+    void startWhen(const std::function<bool()> &ready) {
+        m_ready = ready;
+        m_timer.start(10);
     }
     bool done() const { return m_done == m_steps.size(); }
+    bool blocked() const { return m_blocked; }
+    // How long since the last step was made (or the steps started).
+    qint64 idleMs() const { return m_sinceStep.isValid() ? m_sinceStep.elapsed() : 0; }
 
 private:
     void next() {
@@ -184,23 +195,32 @@ private:
             m_timer.stop();
             return;
         }
+        if (m_ready) {
+            if (!m_ready())
+                return;
+            m_ready = nullptr;
+            m_sinceStep.start();
+        }
+        m_blocked = true;
         const QString step = m_steps.at(m_done);
         const qsizetype blank = step.indexOf(u' ');
         const QString verb = step.left(blank);
         const QString rest = blank < 0 ? QString() : step.mid(blank + 1);
         if (rest == u"or wait") {
-            const bool up = verb == u"menu"  ? menuUp() != nullptr
-                            : verb == u"box" ? boxUp() != nullptr
-                                             : dialogUp() != nullptr;
+            // A box takes the keyboard only once it is active, as the window system makes it.
+            QWidget *up = verb == u"menu"  ? menuUp()
+                          : verb == u"box" ? static_cast<QWidget *>(boxUp())
+                                           : dialogUp();
+            if (up && verb != u"menu" && !up->isActiveWindow())
+                return;
             if (!up && !api::requestInProgress())
                 return;
         } else if (verb == u"requests") {
             if (m_server.requests().size() < rest.toInt())
                 return;
         } else if (verb == u"reply") {
-            // Some time with no request waiting, so the handler has returned.
-            m_quiet = api::requestInProgress() ? 0 : m_quiet + 1;
-            if (m_quiet < 10)
+            // Seen from here, between two turns of a loop, the handler is past its wait.
+            if (api::requestInProgress())
                 return;
         } else if (verb == u"box") {
             if (!boxUp())
@@ -215,13 +235,12 @@ private:
                 return;
         } else if (verb == u"ok") {
             // Each "ok" answers a box of its own: the one before must have gone first.
-            // Some time after it came up, as a user takes, so that it is seen (run() looks).
+            // Seen first, as a user sees it (run() looks).
             QMessageBox *box = boxUp();
-            m_boxUpFor = box && !m_answered ? m_boxUpFor + 1 : 0;
-            if (m_boxUpFor < 10)
+            if (!box || m_answered)
                 return;
+            m_lookNow();
             m_answered = box;
-            m_boxUpFor = 0;
             // The question's OK is a button of its own, with the role of the standard one.
             QAbstractButton *ok = box->button(QMessageBox::Ok);
             for (QAbstractButton *button : box->buttons())
@@ -265,17 +284,59 @@ private:
             QFAIL(qPrintable(u"unknown step: "_qs + step));
         }
         ++m_done;
+        m_blocked = false;
+        m_sinceStep.start();
     }
 
     Main &m_main;
     const TestServer &m_server;
     const QStringList m_steps;
+    const std::function<void()> m_lookNow;
+    std::function<bool()> m_ready;
     QTimer m_timer;
     qsizetype m_done = 0;
-    int m_quiet = 0;
-    int m_boxUpFor = 0;
+    bool m_blocked = false;
+    QElapsedTimer m_sinceStep;
     QPointer<QMessageBox> m_answered;
 };
+
+// Makes `input` once the server holds a request back, then, once that input has reached the
+// app, `look`s at the window inside the wait and lets the request go.
+class InTheWait final {
+public:
+    InTheWait(TestServer &server, const std::function<void()> &input,
+              const std::function<void()> &look) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &server, input, look] {
+            if (!m_made) {
+                if (server.held() == 0)
+                    return;
+                input();
+                m_made = true;
+            } else if (xinput::arrived()) {
+                look();
+                server.releaseStalled();
+                m_timer.stop();
+            }
+        });
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
+    bool m_made = false;
+};
+
+// Waits until all the input made has reached the app, no request waits, and the app's queue
+// has been gone through again and again, so that whatever would act has acted.
+bool settled() {
+    int quiet = 0;
+    return QTest::qWaitFor(
+        [&] {
+            quiet = xinput::arrived() && !api::requestInProgress() ? quiet + 1 : 0;
+            return quiet > 30;
+        },
+        30000);
+}
 
 // What the window and the server show, one line each, as a test compares them.
 QStringList looks(const ServerWindow &w, const QList<qint64> &earlier) {
@@ -326,10 +387,12 @@ struct Case {
     bool profile = false;   // the Settings fields are saved as the profile "Blog"
 };
 
-// Runs `c`: clicks its start control, makes its steps from kInputAtMs on and waits until all
-// has settled. Gives how the window and the server end, and, for each wait and each box, how
-// the window looked last inside it ("wait N: ..." for the wait of the server's Nth request,
-// "box N: ..." for the Nth box).
+// Runs `c`: clicks its start control, makes its steps (with the wait, once the server holds the
+// start's request; with none, once that request has ended) and waits until all has settled. Each
+// held request is let go once the steps wait for what only its reply brings, or are all made,
+// and the app has all the input made so far. Gives how the window and the server end, and, for each
+// wait and each box, how the window looked last inside it ("wait N: ..." for the wait of the
+// server's Nth request, "box N: ..." for the Nth box).
 QStringList run(const Case &c, bool withWait) {
     ServerWindow w;
     Main &m = w.main();
@@ -374,8 +437,7 @@ QStringList run(const Case &c, bool withWait) {
     std::map<QString, QStringList> inside;
     QPointer<const QMessageBox> lastBox;
     int boxes = 0;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &m, [&] {
+    const std::function<void()> lookNow = [&] {
         QString key;
         if (api::requestInProgress()) {
             key = u"wait "_qs + QString::number(w.server.requests().size());
@@ -388,7 +450,9 @@ QStringList run(const Case &c, bool withWait) {
             return;
         }
         inside[key] = looks(w, earlier);
-    });
+    };
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &m, lookNow);
     look.start(20);
 
     // A window manager places each box before it is shown, lower than the app asked, as a
@@ -413,12 +477,14 @@ QStringList run(const Case &c, bool withWait) {
     if (c.realBoxes)
         windowManager.start(20);
 
-    // A box or a menu that nobody answers would keep the run inside its loop for good: late,
-    // it is closed here, and the lines tell.
+    UserSteps steps(m, w.server, c.steps, lookNow);
+    // A box or a menu that nobody answers would keep the run inside its loop for good: once
+    // the steps have stood still for long, it is closed here, and the lines tell.
     bool leftOpen = false;
     QTimer rescue;
     QObject::connect(&rescue, &QTimer::timeout, &m, [&] {
-        rescue.setInterval(500);
+        if (!(steps.done() || steps.blocked()) || steps.idleMs() < 10000)
+            return;
         if (QWidget *popup = QApplication::activePopupWidget()) {
             leftOpen = true;
             popup->close();
@@ -427,24 +493,46 @@ QStringList run(const Case &c, bool withWait) {
             box->reject();
         }
     });
-    rescue.start(7000);
+    rescue.start(500);
 
-    UserSteps steps(m, w.server, c.steps);
-    steps.startIn(kInputAtMs);
+    // The one place a held request is let go; the window is looked at just before, as it is
+    // last inside the wait.
+    QTimer letGo;
+    QObject::connect(&letGo, &QTimer::timeout, &m, [&] {
+        if (w.server.held() > 0 && (steps.done() || steps.blocked()) && xinput::arrived()) {
+            lookNow();
+            w.server.releaseStalled();
+        }
+    });
+    letGo.start(10);
+
+    if (withWait) {
+        steps.startWhen([&] { return w.server.held() > 0; });
+    } else {
+        // As the user who sees the reply (or the box it brought) before going on.
+        steps.startWhen([&] {
+            return !w.server.requests().isEmpty() && !api::requestInProgress() &&
+                   xinput::arrived() && (!QApplication::activeModalWidget() || dialogUp());
+        });
+    }
     const auto [widget, at] = target(m, c.start);
     xinput::click(widget, at);
+    // Settled: all made and taken in, nothing held or waiting, and the app's queue gone through
+    // again and again, so that what the hold gives back at its turns has all been given.
     int quiet = 0;
     const bool settled = QTest::qWaitFor(
         [&] {
-            quiet = steps.done() && !api::requestInProgress() && !QApplication::activeModalWidget()
+            quiet = steps.done() && xinput::arrived() && w.server.held() == 0 &&
+                            !api::requestInProgress() && !QApplication::activeModalWidget()
                         ? quiet + 1
                         : 0;
             return quiet > 30;
         },
-        15000);
+        30000);
     look.stop();
     windowManager.stop();
     rescue.stop();
+    letGo.stop();
     QStringList all = looks(w, earlier);
     if (!settled)
         all << u"never settled"_qs;
@@ -683,25 +771,27 @@ private slots:
 
         bool waited = false;
         qsizetype getsInTheWait = -1;
-        QTimer::singleShot(kInputAtMs, &m, [&] {
-            xinput::click(m.GetButton());
-            if (pointerAfter == u"another button")
-                xinput::moveTo(centerOf(m.ReloadButton()));
-            else if (pointerAfter == u"off the window")
-                xinput::moveTo(m.frameGeometry().bottomRight() + QPoint(40, 40));
-        });
-        QTimer::singleShot(kLookAtMs, &m, [&] {
-            waited = api::requestInProgress();
-            getsInTheWait = gets.size();
-        });
+        const InTheWait inTheWait(
+            w.server,
+            [&] {
+                xinput::click(m.GetButton());
+                if (pointerAfter == u"another button")
+                    xinput::moveTo(centerOf(m.ReloadButton()));
+                else if (pointerAfter == u"off the window")
+                    xinput::moveTo(m.frameGeometry().bottomRight() + QPoint(40, 40));
+            },
+            [&] {
+                waited = api::requestInProgress();
+                getsInTheWait = gets.size();
+            });
         xinput::click(m.ReloadButton());
 
-        QTRY_COMPARE_WITH_TIMEOUT(reloads.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(reloads.size(), 1, 15000);
         QTRY_COMPARE(gets.size(), 1);
         QVERIFY(waited);
         QCOMPARE(getsInTheWait, 0);
         // Nothing else acted: no second Reload, no second Get List.
-        QTest::qWait(300);
+        QVERIFY(settled());
         QCOMPARE(reloads.size(), 1);
         QCOMPARE(gets.size(), 1);
     }
@@ -718,23 +808,25 @@ private slots:
 
         QString titleInTheWait;
         QString bodyInTheWait;
-        QTimer::singleShot(kInputAtMs, &m, [&] {
-            // The right end of each field, so the caret lands after its text.
-            QLineEdit *title = m.TitleField();
-            xinput::click(title, QPoint(title->width() - 4, title->height() / 2));
-            xinput::type("ab");
-            QWidget *body = m.BodyArea()->viewport();
-            xinput::click(body, QPoint(body->width() - 4, body->height() - 4));
-            xinput::type("cd");
-        });
-        QTimer::singleShot(kLookAtMs, &m, [&] {
-            titleInTheWait = m.TitleField()->text();
-            bodyInTheWait = body(m);
-        });
+        const InTheWait inTheWait(
+            w.server,
+            [&] {
+                // The right end of each field, so the caret lands after its text.
+                QLineEdit *title = m.TitleField();
+                xinput::click(title, QPoint(title->width() - 4, title->height() / 2));
+                xinput::type("ab");
+                QWidget *body = m.BodyArea()->viewport();
+                xinput::click(body, QPoint(body->width() - 4, body->height() - 4));
+                xinput::type("cd");
+            },
+            [&] {
+                titleInTheWait = m.TitleField()->text();
+                bodyInTheWait = body(m);
+            });
         QSignalSpy sends(m.PostButton(), &QPushButton::clicked);
         xinput::click(m.PostButton());
 
-        QTRY_COMPARE_WITH_TIMEOUT(sends.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sends.size(), 1, 15000);
         QCOMPARE(titleInTheWait, u"Title"_qs);
         QCOMPARE(bodyInTheWait, u"Body"_qs);
         QTRY_COMPARE(m.TitleField()->text(), u"Titleab"_qs);

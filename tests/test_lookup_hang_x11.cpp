@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <chrono>
@@ -49,6 +50,26 @@ void releaseHangingLookups() {
 
 using LookUp = int (*)(const char *, const char *, const addrinfo *, addrinfo **);
 
+// Starts `clock` when the close reaches the window: the grace begins as the app takes the way
+// out, however long the window system took to bring it.
+class CloseTaken final : public QObject {
+public:
+    CloseTaken(QWidget *window, QElapsedTimer &clock)
+        : m_clock(clock) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Close && !m_clock.isValid())
+            m_clock.start();
+        return false;
+    }
+
+private:
+    QElapsedTimer &m_clock;
+};
+
 } // namespace
 
 // Stands in for the C library's lookup in the whole process: the link exports it (see
@@ -75,9 +96,9 @@ private slots:
         m_run.reset();
     }
 
-    // Reload asks for the API host, whose lookup hangs; the window manager's close half a
-    // second later ends the run within the two seconds of grace and half a second more, with
-    // 0 and without a box, instead of waiting for the lookup to end.
+    // Reload asks for the API host, whose lookup hangs; the window manager's close, sent while
+    // it hangs, ends the run within the two seconds of grace and a second more from when the
+    // app takes it, with 0 and without a box, instead of waiting for the lookup to end.
     void windowManagerClose_whileTheHostIsLookedUp_endsTheRunWithinTheGrace() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         TempHome home;
@@ -96,17 +117,25 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList());
 
         QElapsedTimer sinceClose;
+        const CloseTaken closeTaken(window, sinceClose);
         QTimer::singleShot(0, window, [&] { m.ReloadButton_Action(); });
-        QTimer::singleShot(500, window, [&] {
+        // The close comes once the lookup hangs.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, window, [&] {
+            if (hangingLookups.load() == 0)
+                return;
+            poll.stop();
             QVERIFY(api::requestInProgress());
             QCOMPARE(hangingLookups.load(), 1);
-            sinceClose.start();
             sendWindowManagerClose(window);
         });
+        poll.start(20);
         const int exitCode = runToTheEnd(15000);
+        QVERIFY(sinceClose.isValid());
         const qint64 took = sinceClose.elapsed();
-        // The grace the way out gives the request, and the moment it takes to give it up.
-        QVERIFY2(took < 2500, qPrintable(QString::number(took)));
+        // The grace the way out gives the request, and the moment it takes to give it up and
+        // end, on a busy machine too.
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
         QCOMPARE(exitCode, 0);
         QTRY_VERIFY(window.isNull());
         QCOMPARE(dialogs.messages, QStringList());

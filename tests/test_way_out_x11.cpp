@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -187,6 +188,32 @@ protected:
     }
 };
 
+// Reads the server's count of requests, and whether a request waits, at the moment the app
+// takes the way out: when the close reaches the window, whichever way it came (the close button,
+// the quit key and the session's end all end in one).
+class WayOutTaken final : public QObject {
+public:
+    WayOutTaken(QWidget *window, const TestServer &server)
+        : m_server(server) {
+        window->installEventFilter(this);
+    }
+    bool taken() const { return requests >= 0; }
+    qsizetype requests = -1;
+    bool requestWaited = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Close && !taken()) {
+            requests = m_server.requests().size();
+            requestWaited = api::requestInProgress();
+        }
+        return false;
+    }
+
+private:
+    const TestServer &m_server;
+};
+
 // Polls every few milliseconds while the run goes on, inside any loop a handler waits in.
 class Poll {
 public:
@@ -247,13 +274,15 @@ private slots:
         m.TitleField()->setFocus();
         QCOMPARE(dialogs.messages, QStringList());
 
+        // Each request is held until the test lets it go; the login before the list is let go
+        // once the keys typed in its wait have reached the app, and the way out then comes
+        // while the list waits. Every other held request is never let go: the way out meets it.
         if (request == u"login") {
             App::instance()->AccessToken.clear();
             server.stallNext(std::chrono::milliseconds::zero(), Endpoint::Authentication);
         } else if (request == u"list after a login") {
-            // The keys come while the login waits; the way out comes once it has ended.
             App::instance()->AccessToken.clear();
-            server.stallNext(250ms, Endpoint::Authentication);
+            server.stallNext(std::chrono::milliseconds::zero(), Endpoint::Authentication);
             server.stallNext(std::chrono::milliseconds::zero(), Endpoint::List);
         } else if (request == u"list") {
             server.stallNext(std::chrono::milliseconds::zero(), Endpoint::List);
@@ -265,7 +294,7 @@ private slots:
         server.clearRequests();
 
         QElapsedTimer sinceWayOut;
-        qsizetype requestsAtWayOut = -1;
+        const WayOutTaken wayOut(window, server);
         QTimer::singleShot(0, window, [&] {
             if (request == u"login" || request.startsWith(u"list"_qs)) {
                 m.ReloadButton_Action();
@@ -281,22 +310,43 @@ private slots:
                 m.EditorCheckTimer_Action();
             }
         });
-        // Typed while the request waits, just before the way out: held, and never given again
-        // in the run that ends.
-        QTimer::singleShot(200, window, [] { xinput::type("zz"); });
-        QTimer::singleShot(300, window, [&] {
-            QVERIFY(api::requestInProgress());
-            requestsAtWayOut = server.requests().size();
-            sinceWayOut.start();
-            takeWayOut(way, window);
+        // Typed while the first request is held, and in the app before the way out: held, and
+        // never given again in the run that ends.
+        enum { Starting, Typed, LoginLetGo, WayOutSent } step = Starting;
+        // The requests the server had seen when the one the way out is meant to meet was held.
+        qsizetype requestsMet = -1;
+        Poll poll(window, [&] {
+            if (step == Starting && server.held() == 1) {
+                xinput::type("zz");
+                step = Typed;
+            } else if (step == Typed && xinput::arrived()) {
+                if (request == u"list after a login") {
+                    server.releaseStalled();
+                    step = LoginLetGo;
+                } else {
+                    step = WayOutSent;
+                }
+            } else if (step == LoginLetGo && server.requests().size() > 1 && server.held() == 1) {
+                step = WayOutSent;
+            } else {
+                return;
+            }
+            if (step == WayOutSent) {
+                requestsMet = server.requests().size();
+                sinceWayOut.start();
+                takeWayOut(way, window);
+            }
         });
         QCOMPARE(runToTheEnd(15000), 0);
         const qint64 took = sinceWayOut.elapsed();
         QVERIFY2(took < 3000, qPrintable(QString::number(took)));
         QTRY_VERIFY(window.isNull());
 
-        QVERIFY(requestsAtWayOut >= 1);
-        QCOMPARE(server.requests().size(), requestsAtWayOut);
+        QVERIFY(requestsMet >= 1);
+        QVERIFY(wayOut.taken());
+        QVERIFY(wayOut.requestWaited);
+        QCOMPARE(wayOut.requests, requestsMet);
+        QCOMPARE(server.requests().size(), requestsMet);
         QCOMPARE(dialogs.messages, QStringList());
         QCOMPARE(dialogs.questions.size(), request == u"publish" ? 1 : 0);
         const std::optional<api::EditingItem> saved = savedEditorTab();
@@ -321,11 +371,25 @@ private slots:
         m.TitleField()->setText(u"New entry"_qs);
         App::instance()->AccessToken = api::LoginToken(server.issueToken(), m.loginFields());
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        server.stallNext(std::chrono::milliseconds(400), Endpoint::Create);
+        // The new entry is held until the way out has been taken, then let go: its reply comes
+        // well inside the grace.
+        server.stallNext(std::chrono::milliseconds::zero(), Endpoint::Create);
 
         QTimer::singleShot(0, window, [&] { m.PostButton_Action(); });
-        QTimer::singleShot(50, window, [&] { takeWayOut(way, window); });
+        bool sent = false;
+        bool letGo = false;
+        Poll poll(window, [&] {
+            if (!sent && server.held() == 1) {
+                sent = true;
+                takeWayOut(way, window);
+            } else if (sent && !letGo && m.wayOutAsked()) {
+                letGo = true;
+                QVERIFY(api::requestInProgress());
+                server.releaseStalled();
+            }
+        });
         QCOMPARE(runToTheEnd(15000), 0);
+        QVERIFY(letGo);
         QTRY_VERIFY(window.isNull());
 
         const QList<TestServer::Entry> entries = server.entries();
@@ -354,9 +418,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(xinput::activate(window));
         m.EntriesList()->setFocus();
-        server.stallNext(1500ms, Endpoint::Entry);
+        // Held until the menu key and the Escape typed in its wait have reached the app.
+        server.stallNext(std::chrono::milliseconds::zero(), Endpoint::Entry);
 
         QElapsedTimer clock;
+        qint64 letGo = -1;
         qint64 tickReturned = -1;
         qint64 closed = -1;
         const MenuShown menu(clock);
@@ -365,11 +431,22 @@ private slots:
             m.EditorCheckTimer_Action();
             tickReturned = clock.elapsed();
         });
-        QTimer::singleShot(300, window, [] { xinput::key(xinput::kMenu); });
-        QTimer::singleShot(600, window, [] { xinput::key(xinput::kEscape); });
+        enum { Starting, MenuKey, Escape, LetGo } step = Starting;
         Poll poll(window, [&] {
+            if (step == Starting && server.held() == 1) {
+                xinput::key(xinput::kMenu);
+                step = MenuKey;
+            } else if (step == MenuKey && xinput::arrived()) {
+                xinput::key(xinput::kEscape);
+                step = Escape;
+            } else if (step == Escape && xinput::arrived()) {
+                letGo = clock.elapsed();
+                server.releaseStalled();
+                step = LetGo;
+            }
             // Should the menu stay up, it is closed, so that the test fails instead of hanging.
-            if (clock.elapsed() > 6000 && QApplication::activePopupWidget())
+            if (menu.at >= 0 && clock.elapsed() - menu.at > 6000 &&
+                QApplication::activePopupWidget())
                 QApplication::activePopupWidget()->close();
             if (closed < 0 && tickReturned >= 0 && menu.at >= 0 &&
                 !QApplication::activePopupWidget()) {
@@ -380,8 +457,10 @@ private slots:
         QCOMPARE(runToTheEnd(15000), 0);
         const qint64 ended = clock.elapsed();
 
-        QVERIFY2(tickReturned >= 1000 && tickReturned < 2500,
-                 qPrintable(QString::number(tickReturned)));
+        QVERIFY(letGo >= 0);
+        // The tick waited for the reply, and returned as it came.
+        QVERIFY2(tickReturned >= letGo && tickReturned - letGo < 1000,
+                 qPrintable(QString::number(tickReturned - letGo)));
         QVERIFY2(menu.at > tickReturned, qPrintable(QString::number(menu.at)));
         QVERIFY(closed >= 0);
         // The Escape held behind the menu key went to the menu as soon as it was up.
@@ -521,11 +600,18 @@ private slots:
         // The real boxes, answered as the user would: OK to the question, and the session ends
         // while the error is shown.
         bool sessionEnded = false;
+        QPointer<QMessageBox> answered;
         Poll poll(window, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || sessionEnded)
                 return;
             if (box->text().startsWith(u"Are you sure"_qs)) {
+                // Clicked once it is on the screen, and again only if a click that has reached
+                // the app left it up: one made before the first has closed the question would
+                // land on the error box that comes up in its place.
+                if (!box->windowHandle()->isExposed() || (answered == box && !xinput::arrived()))
+                    return;
+                answered = box;
                 for (QAbstractButton *button : box->buttons())
                     if (button->text() == u"OK"_qs && button->isVisible())
                         xinput::click(button);

@@ -215,6 +215,7 @@ struct TestServer::Impl {
     std::condition_variable stopped;
     bool stopping = false;
     int releases = 0; // bumped by releaseStalled()
+    int held = 0;     // requests in stall() now
 
     QHash<QString, QString> users{{QStringLiteral("melody"), QStringLiteral("Nelson")}};
     QString username = QStringLiteral("melody"); // whom issueToken() logs in
@@ -286,10 +287,12 @@ void TestServer::Impl::stall(std::chrono::milliseconds upTo) {
     std::unique_lock lock(mutex);
     const int release = releases;
     const auto done = [&] { return stopping || releases != release; };
+    ++held;
     if (upTo == std::chrono::milliseconds::zero())
         stopped.wait(lock, done);
     else
         stopped.wait_for(lock, upTo, done);
+    --held;
 }
 
 void TestServer::Impl::streamEndlessly(httplib::Response &res) {
@@ -697,6 +700,11 @@ void TestServer::releaseStalled() {
         ++d->releases;
     }
     d->stopped.notify_all();
+}
+
+int TestServer::held() const {
+    std::lock_guard lock(d->mutex);
+    return d->held;
 }
 
 void TestServer::replyNext(int status, const QByteArray &body, Endpoint only) {

@@ -93,6 +93,10 @@ public:
 
     // Lets every held request go on now (answered normally).
     void releaseStalled();
+    // How many requests are held right now. A test that steps on while a request is held waits
+    // until this counts it, not for a time: a request the server has merely received may not be
+    // held yet, and a release made before it is would not reach it.
+    int held() const;
     // The next request to `only` gets exactly this status and body.
     void replyNext(int status, const QByteArray &body, Endpoint only = Endpoint::Any);
 

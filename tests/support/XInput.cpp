@@ -1,8 +1,10 @@
 #include "XInput.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -25,7 +27,74 @@ xcb_window_t root() {
     return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
 }
 
+// Marks sent through the X server behind the input, to a window of the app's own connection that
+// nobody sees: the server handles a client's requests in order and has given out the events of
+// the input before it sends the mark on, and the app reads its connection in order too.
+class Marks final : public QAbstractNativeEventFilter {
+public:
+    Marks() {
+        xcb_connection_t *c = connection();
+        const char name[] = "_TESSALINE_TEST_MARK";
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &free);
+        m_type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        m_window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, root(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        qApp->installNativeEventFilter(this);
+    }
+
+    bool inputSinceMark = false;
+
+    bool arrived() {
+        if (inputSinceMark) {
+            inputSinceMark = false;
+            send();
+        }
+        return m_seen == m_sent && QWindowSystemInterface::windowSystemEventsQueued() == 0;
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *mark = static_cast<const xcb_client_message_event_t *>(message);
+        if (mark->window != m_window || mark->type != m_type)
+            return false;
+        m_seen = mark->data.data32[0];
+        return true;
+    }
+
+private:
+    void send() {
+        xcb_client_message_event_t mark{};
+        mark.response_type = XCB_CLIENT_MESSAGE;
+        mark.format = 32;
+        mark.window = m_window;
+        mark.type = m_type;
+        mark.data.data32[0] = ++m_sent;
+        // With no event mask the server gives the event to the window's own client: the app.
+        xcb_send_event(connection(), 0, m_window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&mark));
+        xcb_flush(connection());
+    }
+
+    xcb_window_t m_window = XCB_NONE;
+    xcb_atom_t m_type = XCB_ATOM_NONE;
+    uint32_t m_sent = 0;
+    uint32_t m_seen = 0;
+};
+
+Marks &marks() {
+    // Kept to the end of the process: the app's event dispatcher holds it as a filter.
+    static Marks *const marks = new Marks;
+    return *marks;
+}
+
 void fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0) {
+    marks().inputSinceMark = true;
     xcb_test_fake_input(connection(), type, detail, XCB_CURRENT_TIME,
                         type == XCB_MOTION_NOTIFY ? root() : XCB_NONE, x, y, 0);
 }
@@ -116,6 +185,10 @@ void type(const char *latin1) {
     // The keysyms of lower-case letters, digits and the blank are their Latin-1 codes.
     for (const char *c = latin1; *c; ++c)
         key(uint32_t(static_cast<unsigned char>(*c)));
+}
+
+bool arrived() {
+    return marks().arrived();
 }
 
 } // namespace xinput

@@ -47,4 +47,11 @@ void key(uint32_t keysym, bool control = false);
 // Types `latin1` (lower-case letters, digits and blanks) key by key.
 void type(const char *latin1);
 
+// True once all the input sent so far has reached the app and the app has taken it in: the X
+// server has given out every event it made of it (a mark sent behind it has come back through
+// the app's own connection), and the app's queue of window-system events is empty, so each has
+// gone to its widget (or to the hold of a wait). Never blocks: a step that needs the app to
+// have the input asks until it is true, as often as its loop turns.
+bool arrived();
+
 } // namespace xinput
