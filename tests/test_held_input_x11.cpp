@@ -592,14 +592,19 @@ private slots:
                            u"requests POST entries, POST 61 PUT"_qs};
         QTest::newRow("the B tool at the caret a click made")
             << sending({u"click BodyArea@5"_qs, u"click PushButton6"_qs}) << QStringList{strong};
+        // The link tool clicked at a caret a click made, and "exam" typed into its sheet.
+        const auto linking = [](const QStringList &then) {
+            return Case{.panel = Main::EditorPanel,
+                        .start = u"PostButton"_qs,
+                        .endpoint = Endpoint::Create,
+                        .held = 1,
+                        .steps = QStringList{u"click BodyArea@5"_qs, u"click PushButton5"_qs,
+                                             u"sheet or wait"_qs, u"type exam"_qs} +
+                                 then,
+                        .realBoxes = true};
+        };
         QTest::newRow("the link tool's sheet takes the address typed after its click")
-            << Case{.panel = Main::EditorPanel,
-                    .start = u"PostButton"_qs,
-                    .endpoint = Endpoint::Create,
-                    .held = 1,
-                    .steps = {u"click BodyArea@5"_qs, u"click PushButton5"_qs, u"sheet or wait"_qs,
-                              u"type exam"_qs, u"key Return"_qs},
-                    .realBoxes = true}
+            << linking({u"key Return"_qs})
             << QStringList{u"body First"_qs + editor::linkTag(u"exam"_qs, QString()) +
                            u" line."_qs};
         QTest::newRow("a press in the wait, released after the reply")
@@ -693,13 +698,7 @@ private slots:
         QTest::newRow("the profile's Delete, Cancel clicked in the question, then typing")
             << profileKept << QStringList{u"profiles Blog"_qs, u"admin x"_qs};
         QTest::newRow("the link sheet's OK clicked, then typing")
-            << Case{.panel = Main::EditorPanel,
-                    .start = u"PostButton"_qs,
-                    .endpoint = Endpoint::Create,
-                    .held = 1,
-                    .steps = {u"click BodyArea@5"_qs, u"click PushButton5"_qs, u"sheet or wait"_qs,
-                              u"type exam"_qs, u"click box:OK"_qs, u"no box"_qs, u"type z"_qs},
-                    .realBoxes = true}
+            << linking({u"click box:OK"_qs, u"no box"_qs, u"type z"_qs})
             << QStringList{u"body First"_qs + editor::linkTag(u"exam"_qs, QString()) +
                            u"z line."_qs};
 
