@@ -41,7 +41,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-using namespace std::chrono_literals;
 using Endpoint = TestServer::Endpoint;
 
 namespace {
