@@ -295,11 +295,12 @@ bool holdEvent(QObject *receiver, QEvent *event, Batch &into, bool liveOnly) {
         // The window system asks whether a key is a widget's own before the shortcut map may
         // take it, and the shortcut comes at once: that is the last sight of the key a shortcut
         // takes.
-        if (event->spontaneous() && receiver->isWindowType())
-            askedKey = {
-                receiver,     QEvent::KeyPress,
-                Qt::NoButton, {},
-                {},           remakeKey(QEvent::KeyPress, static_cast<const QKeyEvent *>(event))};
+        if (event->spontaneous() && receiver->isWindowType()) {
+            askedKey = {};
+            askedKey.receiver = receiver;
+            askedKey.type = QEvent::KeyPress;
+            askedKey.remake = remakeKey(QEvent::KeyPress, static_cast<const QKeyEvent *>(event));
+        }
         return false;
     case QEvent::Shortcut: {
         // The way out is taken at once. Any other shortcut waits its turn as the key it came
@@ -342,7 +343,10 @@ bool holdEvent(QObject *receiver, QEvent *event, Batch &into, bool liveOnly) {
     // Taken for now, so that Qt makes no mouse input of a touch until it is given again.
     if (isTouch(event->type()))
         event->accept();
-    InputHold::Held held{receiver, event->type(), Qt::NoButton, {}, {}, std::move(remake)};
+    InputHold::Held held;
+    held.receiver = receiver;
+    held.type = event->type();
+    held.remake = std::move(remake);
     if (isPlaced(held.type)) {
         const auto *e = static_cast<const QSinglePointEvent *>(event);
         held.button = e->button();
