@@ -206,7 +206,13 @@ private:
         const qsizetype blank = step.indexOf(u' ');
         const QString verb = step.left(blank);
         const QString rest = blank < 0 ? QString() : step.mid(blank + 1);
-        if (rest == u"or wait") {
+        // Keys go to the window the keyboard is in: once a box has gone, the user types on when
+        // a window has the keyboard again (here the stand-in for the window manager gives it).
+        const bool typing = verb == u"type" || verb == u"ctrl" || verb == u"key";
+        QWindow *keyboard = QGuiApplication::focusWindow();
+        if (typing && (!keyboard || !keyboard->isVisible())) {
+            return;
+        } else if (rest == u"or wait") {
             // A box takes the keyboard only once it is active, as the window system makes it.
             QWidget *up = verb == u"menu"  ? menuUp()
                           : verb == u"box" ? static_cast<QWidget *>(boxUp())
