@@ -209,8 +209,7 @@ private:
         // Keys go to the window the keyboard is in: once a box has gone, the user types on when
         // a window has the keyboard again (here the stand-in for the window manager gives it).
         const bool typing = verb == u"type" || verb == u"ctrl" || verb == u"key";
-        QWindow *keyboard = QGuiApplication::focusWindow();
-        if (typing && (!keyboard || !keyboard->isVisible())) {
+        if (typing && !xinput::keyboardInApp()) {
             return;
         } else if (rest == u"or wait") {
             // A box takes the keyboard only once it is active, as the window system makes it.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <xcb/xcb.h>
@@ -130,6 +131,18 @@ bool activate(QWidget *window) {
         window->activateWindow();
         return false;
     });
+}
+
+bool keyboardInApp() {
+    xcb_connection_t *c = connection();
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&free)> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &free);
+    if (!focus)
+        return false;
+    for (const QWindow *window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->winId() == focus->focus)
+            return true;
+    return false;
 }
 
 void moveTo(QPoint global) {

@@ -25,6 +25,10 @@ constexpr uint32_t kQ = 0x71;
 // `window` and waits until the keyboard focus is there. False when it never came.
 bool activate(QWidget *window);
 
+// True when the X server gives the keyboard's input to a shown window of the app: what is typed
+// then reaches the app, not the screen's root where nobody reads it.
+bool keyboardInApp();
+
 // The pointer's buttons, numbered as the X server numbers them.
 enum class Button : uint8_t { Left = 1, Middle = 2, Right = 3 };
 
